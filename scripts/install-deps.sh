@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
-  libsqlite3-dev sqlite3 libsqlitecpp-dev
+  libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   libzbar-dev zbar-tools poppler-utils
   xvfb xauth fonts-liberation fonts-dejavu-core

@@ -1,0 +1,243 @@
+#pragma once
+// The object-relational layer over SQLite.
+//
+// A record class derives from TOrm and describes its persisted fields once,
+// in declaration order (TOrmClass); every statement is built from that
+// description, and every value reaches SQL as a bound parameter. The client
+// (TRestClientDB) owns an in-process server (TRestServerDB) that owns the open
+// database; all record access goes through the client's IRestOrm.
+//
+// Record operations answer their failure value (nullptr, 0, false) when SQLite
+// refuses or fails their statement. Opening and preparing the database raise
+// ESqlite3Exception.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+using TID = int64_t;
+// A fixed-point value with four decimals: the count of ten-thousandths.
+using TCurrency = int64_t;
+
+class ESqlite3Exception : public std::runtime_error {
+public:
+    ESqlite3Exception(const std::string& message, int extendedCode)
+        : std::runtime_error(message), FExtendedCode(extendedCode) {}
+    int ExtendedCode() const { return FExtendedCode; }
+
+private:
+    int FExtendedCode;
+};
+
+class TOrm {
+public:
+    virtual ~TOrm() = default;
+    TID ID = 0;
+};
+
+enum class TOrmFieldKind { Text, Boolean, Currency };
+
+// One persisted field: its column name and the member that holds it.
+struct TOrmProp {
+    using Member = std::variant<std::string TOrm::*, bool TOrm::*, TCurrency TOrm::*>;
+    std::string Name;
+    Member Field;
+
+    TOrmFieldKind Kind() const { return static_cast<TOrmFieldKind>(Field.index()); }
+    // The column type text as the CREATE TABLE statement lists it, with the
+    // trailing comma and blank: " TEXT COLLATE SYSTEMNOCASE, " and so on.
+    const char* SqlTypeText() const;
+};
+
+// Builds a property from a member of a record class R derived from TOrm.
+template <class R, class T>
+TOrmProp OrmProp(std::string name, T R::*member)
+{
+    static_assert(std::is_base_of_v<TOrm, R>);
+    return TOrmProp{std::move(name), static_cast<T TOrm::*>(member)};
+}
+
+class TOrmClass {
+public:
+    // className is the C++ class name ("TOrmStock"); the table is named after it
+    // without its "TOrm" prefix ("Stock").
+    TOrmClass(std::string className, std::vector<TOrmProp> props, std::function<std::unique_ptr<TOrm>()> factory);
+
+    const std::string& ClassName() const { return FClassName; }
+    const std::string& SQLTableName() const { return FTableName; }
+    const std::vector<TOrmProp>& Props() const { return FProps; }
+    std::unique_ptr<TOrm> CreateInstance() const { return FFactory(); }
+
+    // The field of that name, ASCII letter case ignored; nullptr when none.
+    const TOrmProp* FindProp(std::string_view name) const;
+
+    std::string CreateTableSql() const;
+    std::string AddColumnSql(const TOrmProp& prop) const;
+
+private:
+    std::string FClassName;
+    std::string FTableName;
+    std::vector<TOrmProp> FProps;
+    std::function<std::unique_ptr<TOrm>()> FFactory;
+};
+
+// A list that owns its records.
+template <class R>
+class TObjectList {
+public:
+    class const_iterator {
+    public:
+        using Base = typename std::vector<std::unique_ptr<R>>::const_iterator;
+        explicit const_iterator(Base it) : FIt(it) {}
+        R* operator*() const { return FIt->get(); }
+        const_iterator& operator++() { ++FIt; return *this; }
+        bool operator==(const const_iterator& other) const { return FIt == other.FIt; }
+
+    private:
+        Base FIt;
+    };
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    bool Empty() const { return FItems.empty(); }
+    R* operator[](int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
+    void Add(std::unique_ptr<R> item) { FItems.push_back(std::move(item)); }
+    void Clear() { FItems.clear(); }
+    const_iterator begin() const { return const_iterator(FItems.begin()); }
+    const_iterator end() const { return const_iterator(FItems.end()); }
+
+private:
+    std::vector<std::unique_ptr<R>> FItems;
+};
+
+// A value bound to a "?" of a condition.
+using TOrmValue = std::variant<std::monostate, int64_t, double, std::string>;
+
+// The answer of a raw query: every cell as text (NULL reads as empty text).
+class TOrmTable {
+public:
+    TOrmTable(std::vector<std::string> fieldNames, std::vector<std::string> cells);
+    int FieldCount() const { return static_cast<int>(FFieldNames.size()); }
+    int RowCount() const;
+    const std::string& FieldName(int col) const { return FFieldNames.at(static_cast<size_t>(col)); }
+    // Row 1 is the first data row; column 0 the first column.
+    const std::string& GetU(int row, int col) const;
+
+private:
+    std::vector<std::string> FFieldNames;
+    std::vector<std::string> FCells;
+};
+
+class TOrmModel {
+public:
+    TOrmModel(std::vector<const TOrmClass*> tables, std::string root);
+    const std::vector<const TOrmClass*>& Tables() const { return FTables; }
+    const std::string& Root() const { return FRoot; }
+
+private:
+    std::vector<const TOrmClass*> FTables;
+    std::string FRoot;
+};
+
+class TSqlDatabase;
+class TRestServerDB;
+
+// Every data access goes through this interface of the client.
+class IRestOrm {
+public:
+    explicit IRestOrm(TRestServerDB& server) : FServer(server) {}
+
+    // The records of R matching where ("" for all rows; "?" marks a bound
+    // value); fields "" or "*" fill every field, else a comma-separated list.
+    // nullptr when the query failed; an empty list when nothing matches.
+    template <class R>
+    std::unique_ptr<TObjectList<R>> RetrieveList(const std::string& where, const std::vector<TOrmValue>& bound = {},
+                                                 const std::string& fields = "")
+    {
+        auto records = RetrieveRecords(R::OrmClass(), where, bound, fields);
+        if (!records)
+            return nullptr;
+        auto list = std::make_unique<TObjectList<R>>();
+        for (auto& rec : *records)
+            list->Add(std::unique_ptr<R>(static_cast<R*>(rec.release())));
+        return list;
+    }
+
+    // Fills rec from the row with that ID; rec.ID becomes 0 when there is none.
+    bool Retrieve(TID id, TOrm& rec, const TOrmClass& cls);
+    // Stores a new row from every field; answers its ID (also set in rec.ID),
+    // or 0 when the store refused it.
+    TID Add(TOrm& rec, const TOrmClass& cls, bool sendData, bool forceID = false, bool doNotAutoComputeFields = false);
+    // Writes every field ("") or the named ones ("IsActive") of the row with
+    // rec.ID; true when a row was written.
+    bool Update(const TOrm& rec, const TOrmClass& cls, const std::string& fields = "");
+    // True when the row was deleted.
+    bool Delete(const TOrmClass& cls, TID id);
+    // A raw statement over the given tables; nullptr when it failed.
+    std::unique_ptr<TOrmTable> ExecuteList(const std::vector<const TOrmClass*>& tables, const std::string& sql);
+
+    // Typed conveniences for record classes that name their TOrmClass.
+    template <class R>
+    TID Add(R& rec, bool sendData, bool forceID = false, bool doNotAutoComputeFields = false)
+    {
+        return Add(rec, R::OrmClass(), sendData, forceID, doNotAutoComputeFields);
+    }
+    template <class R>
+    bool Update(const R& rec, const std::string& fields = "")
+    {
+        return Update(rec, R::OrmClass(), fields);
+    }
+
+private:
+    std::unique_ptr<std::vector<std::unique_ptr<TOrm>>> RetrieveRecords(const TOrmClass& cls, const std::string& where,
+                                                                       const std::vector<TOrmValue>& bound,
+                                                                       const std::string& fields);
+    TRestServerDB& FServer;
+};
+
+// Owns the open database file.
+class TRestServerDB {
+public:
+    // Opens (creating when missing) the file for reading and writing through
+    // the "unix-excl" VFS, falling back to the default one; raises on failure.
+    TRestServerDB(TOrmModel& model, const std::string& fileName, int cacheSize);
+    ~TRestServerDB();
+    TRestServerDB(const TRestServerDB&) = delete;
+    TRestServerDB& operator=(const TRestServerDB&) = delete;
+
+    // Creates the missing tables and adds the missing columns of every record
+    // class of the model, in one transaction begun only when something must be
+    // written; raises (after a rollback) when a statement fails.
+    void CreateMissingTables(int userVersion = 0, int options = 0);
+
+    TOrmModel& Model() { return FModel; }
+    TSqlDatabase& DB() { return *FDB; }
+
+private:
+    TOrmModel& FModel;
+    std::unique_ptr<TSqlDatabase> FDB;
+};
+
+class TRestClientDB {
+public:
+    // The server is always an in-process TRestServerDB over dbFileName. No user
+    // authentication and no password are supported: the file is plain SQLite.
+    TRestClientDB(TOrmModel& model, TOrmModel* serverModel, const std::string& dbFileName,
+                  bool handleUserAuthentication, const std::string& password, int defaultCacheSize);
+    ~TRestClientDB();
+
+    IRestOrm& Orm() { return *FOrm; }
+    TRestServerDB& Server() { return *FServer; }
+
+private:
+    std::unique_ptr<TRestServerDB> FServer;
+    std::unique_ptr<IRestOrm> FOrm;
+};
+
+// The "SYSTEMNOCASE" order of two UTF-8 texts: negative, 0 or positive.
+int SystemNoCaseCompare(std::string_view a, std::string_view b);
