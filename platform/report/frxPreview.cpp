@@ -1,0 +1,5 @@
+#include "frxPreview.h"
+
+void TfrxReport::ShowReport(bool)
+{
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Output of report pages: one paint routine serves the preview, images, the
+// printer and PDF files alike.
+#include "frxClass.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+// Dots per report unit on a device of the given resolution, chosen so that
+// the paper's width in millimetres maps exactly onto the device.
+long double frxDotsPerUnit(long double dpi);
+
+// Size of the whole paper in whole dots at the given resolution.
+QSize frxPageSizeDots(const TfrxReportPage& page, long double dpi);
+
+// Paints one page: white paper, then each object in its place. The painter
+// works in device dots with the paper's top-left corner at the origin.
+// Bars are laid on whole dots, so their ratio survives any resolution.
+void frxPaintPage(TfrxReportPage& page, QPainter& painter, long double dotsPerUnit);
+
+// The page as an image of the given resolution (the image records it).
+QImage frxRenderPage(TfrxReportPage& page, int dpi);
+
+// Writes every page of the report to a PDF file, each page at its own size
+// (exact to 1/100 mm). Throws std::runtime_error when the file cannot be
+// written; an existing file is replaced only once the new one is complete.
+void frxSaveToPdf(TfrxReport& report, const QString& fileName);
