@@ -1,0 +1,7 @@
+#include "JLabeledFloatEdit.h"
+
+TJLabeledFloatEdit::TJLabeledFloatEdit(QWidget* parent)
+    : TJFloatEdit(parent)
+    , TJLabelHost(this)
+{
+}
