@@ -2,6 +2,10 @@
 // TJFloatEdit: a numeric edit for floating-point values. Value is the value it
 // last accepted, rounded to Decimals places (ties to even) and shown in
 // DisplayFormat ("#,##0.##", "#,0.0", "0", ...).
+//
+// In a Designer form: a custom widget extending QLineEdit with this header,
+// its settings as properties with stdset="0", Decimals before Value (setting
+// Decimals rounds the value held).
 #include "JNumberEdit.h"
 
 class TJFloatEdit : public TJNumberEdit {

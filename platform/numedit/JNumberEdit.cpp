@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 TJNumberEdit::TJNumberEdit(QWidget* parent)
