@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <stdexcept>
 
 struct TVirtualNode {
@@ -74,7 +75,7 @@ int64_t steadyMilliseconds()
 } // namespace
 
 struct TVirtualStringTree::Rows {
-    std::vector<std::unique_ptr<TVirtualNode>> storage; // owns, insertion order
+    std::deque<TVirtualNode> storage; // owns, insertion order; stable addresses, close together
     std::vector<TVirtualNode*> order;                   // current order
     int committed = 0; // rows the view knows about; the rest wait for flush()
     int filtered = 0;
@@ -491,11 +492,9 @@ PVirtualNode TVirtualStringTree::AddChild(PVirtualNode parent, void* data)
     if (parent)
         throw std::invalid_argument("TVirtualStringTree holds root rows only");
     Rows& rows = *m_rows;
-    auto node = std::make_unique<TVirtualNode>();
-    node->data = data;
-    node->row = static_cast<int>(rows.order.size());
-    PVirtualNode added = node.get();
-    rows.storage.push_back(std::move(node));
+    PVirtualNode added = &rows.storage.emplace_back();
+    added->data = data;
+    added->row = static_cast<int>(rows.order.size());
     rows.order.push_back(added);
     // Automatic sorting: one stable sort before the rows are next used
     // covers every insertion since the last one.

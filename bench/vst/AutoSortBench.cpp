@@ -1,0 +1,110 @@
+// Filling the list with 100 000 rows under automatic sorting, against a plain
+// std::stable_sort of the same rows with the same comparison.
+#include "VirtualStringTree.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Record {
+    std::string technology;
+    std::string serial;
+};
+
+const std::vector<Record>& records()
+{
+    static const std::vector<Record> rows = [] {
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> tech(0, 19);
+        std::uniform_int_distribution<int> serial(0, 9999999);
+        std::vector<Record> result(kRows);
+        for (Record& r : result) {
+            r.technology = "TECH-" + std::to_string(tech(random));
+            r.serial = "SN" + std::to_string(serial(random));
+        }
+        return result;
+    }();
+    return rows;
+}
+
+int byteCompare(const std::string& a, const std::string& b)
+{
+    const int common = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    if (common != 0)
+        return common;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+int compareRecords(const Record& a, const Record& b)
+{
+    const int first = byteCompare(a.technology, b.technology);
+    return first != 0 ? first : byteCompare(a.serial, b.serial);
+}
+
+void fill(benchmark::State& state, bool twoFields)
+{
+    TVirtualStringTree tree;
+    tree.OnCompareNodes = [twoFields](TVirtualStringTree* sender, PVirtualNode a, PVirtualNode b, int, int& result) {
+        if (twoFields)
+            result = compareRecords(*static_cast<const Record*>(sender->GetNodeData(a)),
+                *static_cast<const Record*>(sender->GetNodeData(b)));
+    };
+    const std::vector<Record>& rows = records();
+    for (auto _ : state) {
+        tree.Clear();
+        for (const Record& r : rows)
+            tree.AddChild(nullptr, const_cast<Record*>(&r));
+        benchmark::DoNotOptimize(tree.VisibleCount()); // the count makes the list sort
+        benchmark::DoNotOptimize(tree.GetFirst());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void plainStableSort(benchmark::State& state, bool twoFields)
+{
+    const std::vector<Record>& rows = records();
+    for (auto _ : state) {
+        std::vector<const Record*> order;
+        order.reserve(rows.size());
+        for (const Record& r : rows)
+            order.push_back(&r);
+        std::stable_sort(order.begin(), order.end(), [twoFields](const Record* a, const Record* b) {
+            return twoFields && compareRecords(*a, *b) < 0;
+        });
+        benchmark::DoNotOptimize(order.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_AutoSort_NoCompareResult(benchmark::State& state) { fill(state, false); }
+void BM_StableSort_NoCompareResult(benchmark::State& state) { plainStableSort(state, false); }
+void BM_AutoSort_TwoTextFields(benchmark::State& state) { fill(state, true); }
+void BM_StableSort_TwoTextFields(benchmark::State& state) { plainStableSort(state, true); }
+
+BENCHMARK(BM_AutoSort_NoCompareResult)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StableSort_NoCompareResult)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoSort_TwoTextFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StableSort_TwoTextFields)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
