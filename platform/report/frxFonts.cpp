@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QPaintDevice>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A 96 dpi surface, so that measuring does not depend on the screen.
@@ -22,10 +25,15 @@ const QPaintDevice& measuringDevice()
 
 namespace frx {
 
+int pixelsAtScale1(const TFont& font)
+{
+    return std::max(1, static_cast<int>(std::lround(font.Size() * 96.0 / 72.0)));
+}
+
 QFont qtFont(const TFont& font)
 {
     QFont f(font.Name);
-    f.setPointSizeF(font.Size() > 0 ? font.Size() : 1);
+    f.setPixelSize(pixelsAtScale1(font));
     f.setBold(font.Style.Contains(fsBold));
     f.setItalic(font.Style.Contains(fsItalic));
     f.setUnderline(font.Style.Contains(fsUnderline));
@@ -39,7 +47,7 @@ QFont qtFontForDevice(const TFont& font, long double scale, const QPaintDevice* 
 {
     QFont f = qtFont(font);
     const int dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96;
-    f.setPointSizeF(static_cast<double>(f.pointSizeF() * scale * 96.0L / dpi));
+    f.setPointSizeF(static_cast<double>(pixelsAtScale1(font) * scale * 72.0L / dpi));
     return f;
 }
 

@@ -8,8 +8,12 @@ class QPaintDevice;
 
 namespace frx {
 
-// Hinting is off so that text keeps its proportions at every resolution:
-// what was measured at 96 dpi fits the same box at 600 dpi.
+// At scale 1 (96 dpi) a font is a whole number of pixels high, as on the
+// screen; every other scale enlarges that size, so what was measured at
+// scale 1 fits the same box at 600 dpi. Hinting is off for the same reason.
+int pixelsAtScale1(const TFont& font);
+
+// The font at scale 1.
 QFont qtFont(const TFont& font);
 
 // The font sized so that on `device` it comes out `scale` dots per unit.

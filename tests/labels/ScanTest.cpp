@@ -1,0 +1,103 @@
+// Independent judge: rendered labels must scan back to their serial number.
+#include "frxRender.h"
+#include "uLabelPages.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <zbar.h>
+
+using namespace zbar; // the C interface lives in the namespace under C++
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Code 39 symbols that zbar finds in the image.
+std::vector<std::string> scanCode39(const QImage& image)
+{
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    const int w = gray.width();
+    const int h = gray.height();
+    std::vector<unsigned char> y800(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int row = 0; row < h; ++row)
+        std::copy_n(gray.constScanLine(row), w, y800.begin() + static_cast<ptrdiff_t>(row) * w);
+
+    std::unique_ptr<zbar_image_scanner_t, decltype(&zbar_image_scanner_destroy)> scanner(
+        zbar_image_scanner_create(), zbar_image_scanner_destroy);
+    zbar_image_scanner_set_config(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    zbar_image_scanner_set_config(scanner.get(), ZBAR_CODE39, ZBAR_CFG_ENABLE, 1);
+    std::unique_ptr<zbar_image_t, decltype(&zbar_image_destroy)> img(zbar_image_create(),
+                                                                     zbar_image_destroy);
+    zbar_image_set_format(img.get(), zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(img.get(), static_cast<unsigned>(w), static_cast<unsigned>(h));
+    zbar_image_set_data(img.get(), y800.data(), y800.size(), nullptr);
+    zbar_scan_image(scanner.get(), img.get());
+
+    std::vector<std::string> found;
+    for (const zbar_symbol_t* s = zbar_image_first_symbol(img.get()); s; s = zbar_symbol_next(s))
+        if (zbar_symbol_get_type(s) == ZBAR_CODE39)
+            found.emplace_back(zbar_symbol_get_data(s));
+    return found;
+}
+
+struct ScanCase {
+    int tape; // mm
+    int dpi;
+    double ratio;
+};
+
+class LabelScan : public ::testing::TestWithParam<ScanCase> {};
+
+} // namespace
+
+TEST_P(LabelScan, SerialNumberScansBack)
+{
+    const ScanCase c = GetParam();
+    const QString serial = QStringLiteral("SN-20240815");
+    TfrxReport report;
+    (c.tape == 12 ? AddLabelPage12mm : AddLabelPage9mm)(
+        report, QStringLiteral("MAT-0815"), serial, QStringLiteral("Copper: Line card"),
+        QStringLiteral("Arial"), QStringLiteral("Arial"), false, false, 11, c.ratio);
+    const QImage image = frxRenderPage(report.Pages(0), c.dpi);
+    EXPECT_EQ(image.height(), qRound(c.tape * c.dpi / 25.4));
+    EXPECT_EQ(scanCode39(image), std::vector<std::string>{serial.toStdString()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TapesResolutionsRatios, LabelScan,
+    ::testing::ValuesIn([] {
+        std::vector<ScanCase> cases;
+        for (int tape : {12, 9})
+            for (int dpi : {180, 300, 600})
+                for (double ratio : {2.0, 2.5, 3.0})
+                    cases.push_back({tape, dpi, ratio});
+        return cases;
+    }()),
+    [](const auto& info) {
+        return QStringLiteral("tape%1mm_%2dpi_ratio%3")
+            .arg(info.param.tape)
+            .arg(info.param.dpi)
+            .arg(qRound(info.param.ratio * 10))
+            .toStdString();
+    });
+
+TEST(LabelScanCharset, EveryCode39CharacterScans)
+{
+    // The asterisk is the frame and cannot stand inside a scanned symbol.
+    const QString all = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+    TfrxReport report;
+    AddLabelPage12mm(report, QString(), all, QString(), QStringLiteral("Arial"),
+                     QStringLiteral("Arial"), false, false, 11, 3.0L);
+    EXPECT_EQ(scanCode39(frxRenderPage(report.Pages(0), 300)),
+              std::vector<std::string>{all.toStdString()});
+}
+
+TEST(LabelScanCharset, LowerCaseLettersAreNotInTheBars)
+{
+    TfrxReport report;
+    AddLabelPage12mm(report, QString(), QStringLiteral("ab12cd"), QString(), QStringLiteral("Arial"),
+                     QStringLiteral("Arial"), false, false, 11, 3.0L);
+    EXPECT_EQ(scanCode39(frxRenderPage(report.Pages(0), 300)), std::vector<std::string>{"12"});
+}
