@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 ModalAnswer& ModalAnswer::then(Step step)
