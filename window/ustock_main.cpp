@@ -1,0 +1,408 @@
+#include "ustock_main.h"
+
+#include "Forms.h"
+#include "IniFiles.h"
+#include "frxClass.h"
+#include "uData.h"
+#include "uSortObj.h"
+#include "ustock_crud.h"
+#include "ustock_model.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <array>
+#include <cstdint>
+
+TStock_MAIN* Stock_MAIN = nullptr;
+
+namespace {
+
+const char* const ConfigFileName = "config.ini";
+const char* const ColumnOrderSection = "ColumnOrder";
+constexpr int ToolButtonSize = 40;
+
+struct ColumnDef {
+    const char* Text;
+    int Width;
+    int Position;
+    Qt::Alignment Alignment;
+};
+
+// By column index; the positions are those of the layout, before the stored order.
+const std::array<ColumnDef, 10> Columns = {{
+    {"ID", TVTHeader::DefaultColumnWidth, 0, Qt::AlignLeft},
+    {"Serial No.", 150, 1, Qt::AlignLeft},
+    {"Material No.", 150, 2, Qt::AlignLeft},
+    {"Technology", 100, 3, Qt::AlignLeft},
+    {"Module", 150, 4, Qt::AlignLeft},
+    {"Local Description", 200, 5, Qt::AlignLeft},
+    {"DOP Description", 200, 7, Qt::AlignLeft},
+    {"Active", TVTHeader::DefaultColumnWidth, 8, Qt::AlignHCenter},
+    {"Notes", 250, 9, Qt::AlignLeft},
+    {"Quantity", 90, 6, Qt::AlignLeft},
+}};
+
+// The quantity as a plain decimal: no grouping, no exponent, no rounding,
+// the fraction only when there is one, without its trailing zeros.
+QString QuantityText(TCurrency value)
+{
+    const bool negative = value < 0;
+    // Unsigned, so that the smallest value has an absolute value too.
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    QString text = QString::number(magnitude / 10000);
+    if (negative)
+        text.prepend(QLatin1Char('-'));
+    uint64_t fraction = magnitude % 10000;
+    if (fraction != 0) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        text += QLatin1Char('.') + QString::number(fraction).rightJustified(digits, QLatin1Char('0'));
+    }
+    return text;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    std::string result;
+    result.reserve(text.size());
+    size_t start = 0;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        result.append(text, start, at - start).append(to);
+        start = at + from.size();
+    }
+    result.append(text, start, std::string::npos);
+    text = std::move(result);
+}
+
+void SetToolButtonSize(QToolBar* bar, int width, int height)
+{
+    for (QAction* action : bar->actions()) {
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->setFixedSize(width, height);
+    }
+}
+
+} // namespace
+
+TStock_MAIN::TStock_MAIN(QWidget* parent) : QMainWindow(parent), frxReport(std::make_unique<TfrxReport>())
+{
+    ui.setupUi(this);
+    SetupColumns();
+    SetupActions();
+    ui.pnl_Find->setBackgroundRole(QPalette::Shadow);
+    ui.pnl_Find->hide();
+
+    // The layout's size is that of the client area, below the menu bar.
+    resize(1175, 643 + ui.MainMenu->sizeHint().height());
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - frameGeometry().center());
+
+    Protect([this] { FormCreate(); });
+}
+
+TStock_MAIN::~TStock_MAIN()
+{
+    Protect([this] { FormDestroy(); });
+    if (Stock_MAIN == this)
+        Stock_MAIN = nullptr;
+}
+
+void TStock_MAIN::SetupColumns()
+{
+    TVirtualStringTree* list = ui.LVST;
+    TVTHeader::TColumns& columns = list->Header().Columns();
+    for (const ColumnDef& def : Columns) {
+        TVirtualTreeColumn& column = columns.Add();
+        column.SetText(QString::fromUtf8(def.Text));
+        column.SetWidth(def.Width);
+        column.SetAlignment(def.Alignment);
+    }
+    for (int i = 0; i < columns.Count(); ++i)
+        columns[i].SetPosition(Columns[size_t(i)].Position);
+
+    VST_Header_Images = {QIcon(QStringLiteral(":/icons/header_up.svg")),
+                         QIcon(QStringLiteral(":/icons/header_down.svg"))};
+    list->Header().SetImages(VST_Header_Images);
+
+    list->OnGetText = [this](TVirtualStringTree* sender, PVirtualNode node, int column, TVSTTextType type,
+                             QString& text) { LVSTGetText(sender, node, column, type, text); };
+    list->OnCompareNodes = [this](TVirtualStringTree* sender, PVirtualNode a, PVirtualNode b, int column,
+                                  int& result) { LVSTCompareNodes(sender, a, b, column, result); };
+    list->OnHeaderClick = [this](TVTHeader* sender, const TVTHeaderHitInfo& hit) {
+        Protect([&] { LVSTHeaderClick(sender, hit); });
+    };
+    list->OnNodeDblClick = [this](TVirtualStringTree* sender, PVirtualNode node) {
+        Protect([&] { LVSTNodeDblClick(sender, node); });
+    };
+}
+
+void TStock_MAIN::SetupActions()
+{
+    using Handler = void (TStock_MAIN::*)();
+    const std::pair<QAction*, Handler> handlers[] = {
+        {ui.act_Add, &TStock_MAIN::act_AddExecute},
+        {ui.act_Edit, &TStock_MAIN::act_EditExecute},
+        {ui.act_Delete, &TStock_MAIN::act_DeleteExecute},
+        {ui.act_ToggleActive, &TStock_MAIN::act_ToggleActiveExecute},
+        {ui.act_Find, &TStock_MAIN::act_FindExecute},
+        {ui.act_Exit, &TStock_MAIN::act_ExitExecute},
+        {ui.act_Refresh, &TStock_MAIN::act_RefreshExecute},
+        {ui.act_PrintBarCodes12mm, &TStock_MAIN::act_PrintBarCodes12mmExecute},
+        {ui.act_ImportCSV, &TStock_MAIN::act_ImportCSVExecute},
+        {ui.act_ExportCSV, &TStock_MAIN::act_ExportCSVExecute},
+        {ui.act_PrintBarCodes9mm, &TStock_MAIN::act_PrintBarCodes9mmExecute},
+    };
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, [this, handler] { Protect([&] { (this->*handler)(); }); });
+    // The handler sets the check mark itself; undo the one Qt's checkable
+    // action has just made so that the handler sees the state before.
+    connect(ui.act_ShowInactive, &QAction::triggered, this, [this](bool checked) {
+        {
+            const QSignalBlocker blocker(ui.act_ShowInactive);
+            ui.act_ShowInactive->setChecked(!checked);
+        }
+        Protect([this] { act_ShowInactiveExecute(); });
+    });
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(ui.act_Edit);
+    PopupMenu1->addAction(ui.act_Delete);
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("Separator1"));
+    PopupMenu1->addAction(ui.act_PrintBarCodes12mm);
+    PopupMenu1->addAction(ui.act_PrintBarCodes9mm);
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("Separator2"));
+    PopupMenu1->addAction(ui.act_ToggleActive);
+    ui.LVST->PopupMenu = PopupMenu1;
+
+    for (QAction* action : ui.ToolBar1->actions()) {
+        if (QWidget* button = ui.ToolBar1->widgetForAction(action))
+            button->setAccessibleName(action->text());
+    }
+}
+
+QString TStock_MAIN::StatusText() const
+{
+    return ui.StatBar->currentMessage();
+}
+
+void TStock_MAIN::SetStatusText(const QString& text)
+{
+    ui.StatBar->showMessage(text);
+}
+
+bool TStock_MAIN::event(QEvent* event)
+{
+    // The status bar holds one simple text; hovering menus and buttons must
+    // not replace it with their (empty) status tips.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
+void TStock_MAIN::closeEvent(QCloseEvent* event)
+{
+    // The window closes even when the column order could not be stored: the
+    // default handler has shown why, and nothing else is lost.
+    Protect([this] { FormClose(); });
+    event->accept();
+}
+
+void TStock_MAIN::FormCreate()
+{
+    FDataMan = std::make_unique<TDataMan>();
+    DataMan = FDataMan.get();
+    ui.ToolBar1->setFixedHeight(ToolButtonSize + 2);
+    SetToolButtonSize(ui.ToolBar1, ToolButtonSize, ToolButtonSize);
+    FSortList = std::make_unique<TSortList>();
+    LoadColumnOrder();
+    LoadData();
+}
+
+void TStock_MAIN::FormClose()
+{
+    SaveColumnOrder();
+}
+
+void TStock_MAIN::FormDestroy()
+{
+    frxReport->Clear();
+    ui.LVST->Clear();
+    FSortList.reset();
+    FRecords.reset();
+    DataMan = nullptr;
+    FDataMan.reset();
+}
+
+void TStock_MAIN::LoadData()
+{
+    ui.LVST->Clear();
+    FRecords.reset();
+    IRestOrm& orm = DataMan->FClient->Orm();
+    if (ui.act_ShowInactive->isChecked())
+        FRecords = orm.RetrieveList<TOrmStock>("", {}, "");
+    else
+        FRecords = orm.RetrieveList<TOrmStock>("IsActive=?", {int64_t(1)}, "");
+    if (!FRecords)
+        return;
+    if (FRecords->Empty()) {
+        ShowMessage("No records");
+        return;
+    }
+    for (TOrmStock* rec : *FRecords)
+        AddNode(rec);
+    SetStatusText(QStringLiteral("Record Count = %1").arg(ui.LVST->VisibleCount()));
+}
+
+void TStock_MAIN::AddNode(TOrmStock* rec)
+{
+    ui.LVST->AddChild(nullptr, rec);
+}
+
+TOrmStock* TStock_MAIN::GetRecord(PVirtualNode node) const
+{
+    if (!node)
+        return nullptr;
+    return static_cast<TOrmStock*>(ui.LVST->GetNodeData(node));
+}
+
+void TStock_MAIN::LoadColumnOrder()
+{
+    const TIniFile ini(ConfigFileName);
+    TVTHeader::TColumns& columns = ui.LVST->Header().Columns();
+    for (int i = 0; i < columns.Count(); ++i)
+        columns[i].SetPosition(ini.ReadInteger(ColumnOrderSection, std::to_string(i), i));
+}
+
+void TStock_MAIN::SaveColumnOrder()
+{
+    TIniFile ini(ConfigFileName);
+    const TVTHeader::TColumns& columns = ui.LVST->Header().Columns();
+    for (int i = 0; i < columns.Count(); ++i)
+        ini.WriteInteger(ColumnOrderSection, std::to_string(i), columns[i].Position());
+}
+
+void TStock_MAIN::LVSTGetText(TVirtualStringTree* /*Sender*/, PVirtualNode Node, int Column,
+                              TVSTTextType /*TextType*/, QString& CellText)
+{
+    const TOrmStock* rec = GetRecord(Node);
+    if (!rec || Column < 0)
+        return;
+    switch (Column) {
+    case 0:
+        CellText = QString::number(rec->ID);
+        break;
+    case 1:
+        CellText = QString::fromStdString(rec->SerialNo);
+        break;
+    case 2:
+        CellText = QString::fromStdString(rec->MaterialNo);
+        break;
+    case 3:
+        CellText = QString::fromStdString(rec->Technology());
+        break;
+    case 4:
+        CellText = QString::fromStdString(rec->Module());
+        break;
+    case 5:
+        CellText = QString::fromStdString(rec->LocalDescr);
+        break;
+    case 6:
+        CellText = QString::fromStdString(rec->DOPDescr);
+        break;
+    case 7:
+        CellText = QString::fromStdString(BoolToYN(rec->IsActive));
+        break;
+    case 8:
+        CellText = QString::fromStdString(FormatNotes(rec->Notes));
+        break;
+    case 9:
+        CellText = QuantityText(rec->Quantity);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string TStock_MAIN::FormatNotes(const std::string& notes)
+{
+    std::string text = notes;
+    ReplaceAll(text, "\r\n", ", ");
+    ReplaceAll(text, "\r", ", ");
+    ReplaceAll(text, "\n", ", ");
+    return text;
+}
+
+void TStock_MAIN::LVSTCompareNodes(TVirtualStringTree* /*Sender*/, PVirtualNode /*Node1*/, PVirtualNode /*Node2*/,
+                                   int /*Column*/, int& Result)
+{
+    // Without sort keys every pair is equal, so the rows keep the store's order.
+    if (!FSortList || FSortList->FList.empty())
+        Result = 0;
+}
+
+void TStock_MAIN::LVSTHeaderClick(TVTHeader* /*Sender*/, const TVTHeaderHitInfo& /*HitInfo*/)
+{
+}
+
+void TStock_MAIN::LVSTNodeDblClick(TVirtualStringTree* /*Sender*/, PVirtualNode /*Node*/)
+{
+}
+
+void TStock_MAIN::act_AddExecute()
+{
+}
+
+void TStock_MAIN::act_EditExecute()
+{
+}
+
+void TStock_MAIN::act_DeleteExecute()
+{
+}
+
+void TStock_MAIN::act_ToggleActiveExecute()
+{
+}
+
+void TStock_MAIN::act_FindExecute()
+{
+}
+
+void TStock_MAIN::act_ExitExecute()
+{
+    close();
+}
+
+void TStock_MAIN::act_RefreshExecute()
+{
+    LoadData();
+}
+
+void TStock_MAIN::act_PrintBarCodes12mmExecute()
+{
+}
+
+void TStock_MAIN::act_ImportCSVExecute()
+{
+}
+
+void TStock_MAIN::act_ExportCSVExecute()
+{
+}
+
+void TStock_MAIN::act_ShowInactiveExecute()
+{
+    ui.act_ShowInactive->setChecked(!ui.act_ShowInactive->isChecked());
+    LoadData();
+}
+
+void TStock_MAIN::act_PrintBarCodes9mmExecute()
+{
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The main window: the stock list, its column order in "config.ini", the
+// actions with the tool bar and the menus.
+#include "Orm.h"
+#include "VirtualStringTree.h"
+#include "ui_stock_main.h"
+
+#include <QList>
+#include <QIcon>
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+class QMenu;
+class TDataMan;
+class TfrxReport;
+class TOrmStock;
+class TSortList;
+
+class TStock_MAIN : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TStock_MAIN(QWidget* parent = nullptr);
+    ~TStock_MAIN() override;
+
+    // The components of the window's layout.
+    Ui::Stock_MAIN ui;
+    QMenu* PopupMenu1 = nullptr;
+    // 0 an upward triangle (ascending key), 1 a downward one (descending key).
+    QList<QIcon> VST_Header_Images;
+    // The report the label actions build their pages into.
+    std::unique_ptr<TfrxReport> frxReport;
+
+    void FormCreate();
+    void FormClose();
+    void FormDestroy();
+
+    void LoadData();
+    void AddNode(TOrmStock* rec);
+    TOrmStock* GetRecord(PVirtualNode node) const;
+    void LoadColumnOrder();
+    void SaveColumnOrder();
+
+    // The status bar's one simple text.
+    QString StatusText() const;
+    void SetStatusText(const QString& text);
+
+    void LVSTGetText(TVirtualStringTree* Sender, PVirtualNode Node, int Column, TVSTTextType TextType,
+                     QString& CellText);
+    void LVSTCompareNodes(TVirtualStringTree* Sender, PVirtualNode Node1, PVirtualNode Node2, int Column,
+                          int& Result);
+    void LVSTHeaderClick(TVTHeader* Sender, const TVTHeaderHitInfo& HitInfo);
+    void LVSTNodeDblClick(TVirtualStringTree* Sender, PVirtualNode Node);
+
+    // The notes with every line break (CR LF, CR or LF) replaced by ", ".
+    static std::string FormatNotes(const std::string& notes);
+
+public slots:
+    void act_AddExecute();
+    void act_EditExecute();
+    void act_DeleteExecute();
+    void act_ToggleActiveExecute();
+    void act_FindExecute();
+    void act_ExitExecute();
+    void act_RefreshExecute();
+    void act_PrintBarCodes12mmExecute();
+    void act_ImportCSVExecute();
+    void act_ExportCSVExecute();
+    void act_ShowInactiveExecute();
+    void act_PrintBarCodes9mmExecute();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void SetupColumns();
+    void SetupActions();
+
+    std::unique_ptr<TDataMan> FDataMan;
+    std::unique_ptr<TSortList> FSortList;
+    std::unique_ptr<TObjectList<TOrmStock>> FRecords;
+};
+
+// The main window, set when the application creates it.
+extern TStock_MAIN* Stock_MAIN;
