@@ -84,6 +84,44 @@ void plainStableSort(benchmark::State& state, bool twoFields)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// One filter pass over the full list: every other row hidden, then all shown
+// again; the baseline sets the same flags in a plain vector.
+void BM_FilterPass(benchmark::State& state)
+{
+    TVirtualStringTree tree;
+    const std::vector<Record>& rows = records();
+    for (const Record& r : rows)
+        tree.AddChild(nullptr, const_cast<Record*>(&r));
+    std::vector<PVirtualNode> nodes;
+    for (PVirtualNode n = tree.GetFirst(); n; n = tree.GetNext(n))
+        nodes.push_back(n);
+    for (auto _ : state) {
+        tree.BeginUpdate();
+        for (size_t i = 0; i < nodes.size(); ++i)
+            tree.SetFiltered(nodes[i], i % 2 == 0);
+        tree.EndUpdate();
+        benchmark::DoNotOptimize(tree.VisibleCount());
+        tree.BeginUpdate();
+        for (PVirtualNode n : nodes)
+            tree.SetFiltered(n, false);
+        tree.EndUpdate();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows * 2);
+}
+
+void BM_FilterPass_PlainFlags(benchmark::State& state)
+{
+    std::vector<char> hidden(kRows, 0);
+    for (auto _ : state) {
+        for (size_t i = 0; i < hidden.size(); ++i)
+            hidden[i] = i % 2 == 0;
+        benchmark::DoNotOptimize(std::count(hidden.begin(), hidden.end(), 0));
+        std::fill(hidden.begin(), hidden.end(), 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows * 2);
+}
+
 void BM_AutoSort_NoCompareResult(benchmark::State& state) { fill(state, false); }
 void BM_StableSort_NoCompareResult(benchmark::State& state) { plainStableSort(state, false); }
 void BM_AutoSort_TwoTextFields(benchmark::State& state) { fill(state, true); }
@@ -93,6 +131,8 @@ BENCHMARK(BM_AutoSort_NoCompareResult)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StableSort_NoCompareResult)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoSort_TwoTextFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StableSort_TwoTextFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterPass_PlainFlags)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

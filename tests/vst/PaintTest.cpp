@@ -93,3 +93,17 @@ TEST_F(PaintedTree, GridLinesUseTheButtonShadowColour)
     EXPECT_EQ(image.pixel(cell.center().x(), cell.bottom()), grid.rgb());
     EXPECT_NE(image.pixel(cell.center().x() + 3, cell.center().y() - 3), grid.rgb());
 }
+
+TEST_F(PaintedTree, RowsAddedBeforeAPaintAreShownSorted)
+{
+    compareByKey();
+    add("late", 2);
+    add("early", 1);
+    // Paint without any read through the control's own functions first.
+    auto* view = tree->findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    (void)tree->grab();
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), "early");
+    EXPECT_EQ(view->model()->index(1, 0).data().toString(), "late");
+}
