@@ -596,7 +596,7 @@ PVirtualNode TVirtualStringTree::GetNextSelected(PVirtualNode node)
     return next == rows.end() ? nullptr : m_rows->order[static_cast<size_t>(*next)];
 }
 
-bool TVirtualStringTree::Selected(PVirtualNode node)
+bool TVirtualStringTree::Selected(PVirtualNode node) const
 {
     if (!node)
         return false;
@@ -619,12 +619,12 @@ void TVirtualStringTree::ClearSelection()
     m_view->selectionModel()->clearSelection();
 }
 
-int TVirtualStringTree::SelectedCount()
+int TVirtualStringTree::SelectedCount() const
 {
     return static_cast<int>(selectedRows().size());
 }
 
-PVirtualNode TVirtualStringTree::FocusedNode()
+PVirtualNode TVirtualStringTree::FocusedNode() const
 {
     flush();
     return NodeOf(m_view->currentIndex());

@@ -165,11 +165,11 @@ public:
     PVirtualNode GetFirstSelected();
     PVirtualNode GetNextSelected(PVirtualNode node);
 
-    bool Selected(PVirtualNode node);
+    bool Selected(PVirtualNode node) const;
     void SetSelected(PVirtualNode node, bool selected);
     void ClearSelection();
-    int SelectedCount();
-    PVirtualNode FocusedNode();
+    int SelectedCount() const;
+    PVirtualNode FocusedNode() const;
     void SetFocusedNode(PVirtualNode node);
 
     // Stable sort of all rows by OnCompareNodes, passing `column` on.
