@@ -1,0 +1,149 @@
+// Reloading the main window's list from 100 000 stored items (query, one row
+// per record, automatic sorting), beside the record-list query alone.
+#include "Forms.h"
+#include "SqlDatabase.h"
+#include "uData.h"
+#include "ustock_main.h"
+#include "ustock_model.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kItems = 100000;
+
+// A folder holding "stock.db" with kItems items, every one active, and the
+// main window open on it.
+class Fixture {
+public:
+    Fixture()
+    {
+        QDir::setCurrent(m_dir.path());
+        {
+            TDataMan store;
+            TSqlDatabase& db = store.FClient->Server().DB();
+            db.Execute("BEGIN");
+            for (int i = 0; i < kItems; ++i) {
+                TOrmStock s;
+                s.SerialNo = "SN" + std::to_string((i * 7919) % kItems);
+                s.MaterialNo = "MAT-" + std::to_string(i % 977);
+                s.SetTechnology("Tech" + std::to_string(i % 13));
+                s.SetModule("Module " + std::to_string(i % 101));
+                s.DOPDescr = "DOP description " + std::to_string(i % 57);
+                s.Notes = i % 3 ? "" : "a note\nwith two lines";
+                s.IsActive = true;
+                s.Quantity = i * 2500;
+                store.FClient->Orm().Add(s, true);
+            }
+            db.Execute("COMMIT");
+        }
+        Window = std::make_unique<TStock_MAIN>();
+        DefaultCompare = Window->ui.LVST->OnCompareNodes;
+    }
+
+    std::unique_ptr<TStock_MAIN> Window;
+    TVirtualStringTree::TVTCompareEvent DefaultCompare;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+Fixture& Data()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+int CompareBytes(const std::string& a, const std::string& b)
+{
+    const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    return c != 0 ? c : (a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0);
+}
+
+void BM_RecordListQueryAlone(benchmark::State& state)
+{
+    Data();
+    for (auto _ : state) {
+        auto list = DataMan->FClient->Orm().RetrieveList<TOrmStock>("IsActive=?", {int64_t(1)});
+        benchmark::DoNotOptimize(list->Count());
+    }
+}
+BENCHMARK(BM_RecordListQueryAlone)->Unit(benchmark::kMillisecond);
+
+void RunLoadData(benchmark::State& state)
+{
+    TStock_MAIN& w = *Data().Window;
+    for (auto _ : state) {
+        w.LoadData();
+        // Reading the first row makes sure every deferred sort has run.
+        benchmark::DoNotOptimize(w.GetRecord(w.ui.LVST->GetFirst()));
+    }
+    state.counters["rows"] = w.ui.LVST->VisibleCount();
+}
+
+void BM_LoadDataWithoutSortKeys(benchmark::State& state)
+{
+    Data().Window->ui.LVST->OnCompareNodes = Data().DefaultCompare;
+    RunLoadData(state);
+}
+BENCHMARK(BM_LoadDataWithoutSortKeys)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDataSortedByModuleThenSerialNo(benchmark::State& state)
+{
+    TStock_MAIN& w = *Data().Window;
+    w.ui.LVST->OnCompareNodes = [&w](TVirtualStringTree*, PVirtualNode a, PVirtualNode b, int, int& result) {
+        const TOrmStock* x = w.GetRecord(a);
+        const TOrmStock* y = w.GetRecord(b);
+        result = CompareBytes(x->Module(), y->Module());
+        if (result == 0)
+            result = CompareBytes(x->SerialNo, y->SerialNo);
+    };
+    RunLoadData(state);
+    w.ui.LVST->OnCompareNodes = Data().DefaultCompare;
+}
+BENCHMARK(BM_LoadDataSortedByModuleThenSerialNo)->Unit(benchmark::kMillisecond);
+
+// What sorting alone costs: the same stable sort over the record pointers of
+// one query's answer, with no list control in between.
+void BM_PlainStableSortByModuleThenSerialNo(benchmark::State& state)
+{
+    Data();
+    const auto list = DataMan->FClient->Orm().RetrieveList<TOrmStock>("IsActive=?", {int64_t(1)});
+    std::vector<const TOrmStock*> stored;
+    for (const TOrmStock* rec : *list)
+        stored.push_back(rec);
+    for (auto _ : state) {
+        std::vector<const TOrmStock*> rows = stored;
+        std::stable_sort(rows.begin(), rows.end(), [](const TOrmStock* later, const TOrmStock* earlier) {
+            int result = CompareBytes(earlier->Module(), later->Module());
+            if (result == 0)
+                result = CompareBytes(earlier->SerialNo, later->SerialNo);
+            return result > 0;
+        });
+        benchmark::DoNotOptimize(rows.front());
+    }
+}
+BENCHMARK(BM_PlainStableSortByModuleThenSerialNo)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Data().Window.reset();
+    return 0;
+}
