@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTest>
 #include <QTreeView>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -108,6 +109,23 @@ TEST(MainWindow, ShowInactiveCountsTheInactiveItemsToo)
     EXPECT_EQ(w.StatusText(), "Record Count = 3");
     EXPECT_EQ(RowIDs(w), (std::vector<TID>{1, 3, 5}));
     EXPECT_TRUE(dialogs.Texts.isEmpty());
+}
+
+TEST(MainWindow, F4TogglesShowInactiveWhileTheWindowIsActive)
+{
+    TempWorkDir dir;
+    SeedStore(ThreeActiveTwoInactive());
+    DialogLog dialogs;
+    TStock_MAIN w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_TRUE(w.ui.act_ShowInactive->isChecked());
+    EXPECT_EQ(w.StatusText(), "Record Count = 5");
+    QTest::keyClick(w.ui.LVST->view(), Qt::Key_F4);
+    EXPECT_FALSE(w.ui.act_ShowInactive->isChecked());
+    EXPECT_EQ(w.StatusText(), "Record Count = 3");
 }
 
 TEST(MainWindow, RefreshAfterTheLastActiveItemWentInactiveSaysNoRecordsAndKeepsTheCount)
