@@ -1,5 +1,471 @@
 #include "frxPreview.h"
 
-void TfrxReport::ShowReport(bool)
+#include "frxRender.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+// One page of the preview, drawn by the page paint routine at the zoom.
+class TfrxPreviewPage : public QWidget {
+public:
+    TfrxPreviewPage(TfrxReportPage& page, QWidget* parent) : QWidget(parent), m_page(page)
+    {
+        setObjectName(QStringLiteral("PreviewPage"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    TfrxReportPage& page() const { return m_page; }
+
+    void setZoom(int percent)
+    {
+        m_dpi = 96.0L * percent / 100.0L;
+        setFixedSize(frxPageSizeDots(m_page, m_dpi));
+        update();
+    }
+
+    // Marks one object of the page (-1: none).
+    void setMarked(int object)
+    {
+        m_marked = object;
+        update();
+    }
+    int marked() const { return m_marked; }
+
+    // Where the marked object lies in the widget; empty when none is.
+    QRectF markedRect() const
+    {
+        if (m_marked < 0 || m_marked >= m_page.ObjectsCount())
+            return {};
+        const TfrxView& v = m_page.Objects(m_marked);
+        const long double scale = frxDotsPerUnit(m_dpi);
+        const long double mm = fr01cm * scale;
+        return QRectF(static_cast<double>(m_page.LeftMargin() * mm + v.Left() * scale),
+                      static_cast<double>(m_page.TopMargin() * mm + v.Top() * scale),
+                      static_cast<double>(v.Width() * scale), static_cast<double>(v.Height() * scale));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        frxPaintPage(m_page, painter, frxDotsPerUnit(m_dpi));
+        const QRectF mark = markedRect();
+        if (!mark.isEmpty()) {
+            painter.setPen(QPen(QColor(230, 120, 0), 2));
+            painter.setBrush(QColor(255, 200, 0, 60));
+            painter.drawRect(mark);
+        }
+    }
+
+private:
+    TfrxReportPage& m_page;
+    long double m_dpi = 96;
+    int m_marked = -1;
+};
+
+namespace {
+
+bool samePaper(const TfrxReportPage& a, const TfrxReportPage& b)
 {
+    return a.PaperWidth() == b.PaperWidth() && a.PaperHeight() == b.PaperHeight();
+}
+
+} // namespace
+
+int frxPrintReport(TfrxReport& report, QPrinter& printer, int fromPage, int toPage,
+                   const std::function<void(QPrinter&, int)>& beforeJob)
+{
+    const int first = std::max(1, fromPage) - 1;
+    const int last = (toPage <= 0 ? report.PagesCount() : std::min(toPage, report.PagesCount())) - 1;
+    int jobs = 0;
+    for (int i = first; i <= last;) {
+        int end = i;
+        while (end + 1 <= last && samePaper(report.Pages(end + 1), report.Pages(i)))
+            ++end;
+
+        const TfrxReportPage& paper = report.Pages(i);
+        const QPageSize size(QSizeF(static_cast<double>(paper.PaperWidth()),
+                                    static_cast<double>(paper.PaperHeight())),
+                             QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        printer.setFullPage(true);
+        printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
+        ++jobs;
+        if (beforeJob)
+            beforeJob(printer, jobs);
+
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw std::runtime_error("The printer could not start the job.");
+        const long double scale = frxDotsPerUnit(printer.resolution());
+        for (int p = i; p <= end; ++p) {
+            if (p > i)
+                printer.newPage();
+            frxPaintPage(report.Pages(p), painter, scale);
+        }
+        painter.end();
+        i = end + 1;
+    }
+    return jobs;
+}
+
+void TfrxReport::ShowReport(bool ClearLastReport)
+{
+    // The preview draws the pages themselves, so an earlier run leaves
+    // nothing behind that would need dropping.
+    (void)ClearLastReport;
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent)
+        parent = QApplication::activeWindow();
+    TfrxPreviewForm form(*this, parent);
+    form.exec();
+}
+
+const std::vector<int>& TfrxPreviewForm::ZoomSteps()
+{
+    static const std::vector<int> steps{25, 50, 75, 100, 150, 200, 300, 400, 600, 800};
+    return steps;
+}
+
+TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
+    : QDialog(parent), m_report(report)
+{
+    setObjectName(QStringLiteral("frxPreviewForm"));
+    setWindowTitle(QStringLiteral("Preview"));
+    setModal(true);
+    setSizeGripEnabled(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    buildToolBar();
+    layout->addWidget(m_toolBar);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("PagesView"));
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* pagesWidget = new QWidget;
+    pagesWidget->setBackgroundRole(QPalette::Dark);
+    auto* pagesLayout = new QVBoxLayout(pagesWidget);
+    pagesLayout->setSpacing(16);
+    pagesLayout->setContentsMargins(16, 16, 16, 16);
+    pagesLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    for (int i = 0; i < m_report.PagesCount(); ++i) {
+        auto* page = new TfrxPreviewPage(m_report.Pages(i), pagesWidget);
+        page->setAccessibleName(QStringLiteral("Page %1").arg(i + 1));
+        pagesLayout->addWidget(page, 0, Qt::AlignHCenter);
+        m_pages.push_back(page);
+    }
+    m_scroll->setWidget(pagesWidget);
+    layout->addWidget(m_scroll, 1);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TfrxPreviewForm::pageScrolled);
+
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    m_status->setSizeGripEnabled(false);
+    layout->addWidget(m_status);
+
+    m_pageNo = m_pages.empty() ? 0 : 1;
+    layoutPages();
+    updateState();
+    resize(900, 560);
+}
+
+TfrxPreviewForm::~TfrxPreviewForm() = default;
+
+void TfrxPreviewForm::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    const auto addAction = [this](QAction*& act, const char* name, const QString& text,
+                                  const QString& accessible, QKeySequence key, auto slot) {
+        act = new QAction(text, this);
+        act->setObjectName(QString::fromLatin1(name));
+        act->setToolTip(accessible);
+        if (!key.isEmpty())
+            act->setShortcut(key);
+        connect(act, &QAction::triggered, this, slot);
+        m_toolBar->addAction(act);
+        QWidget* button = m_toolBar->widgetForAction(act);
+        button->setObjectName(QStringLiteral("sbtn_") + act->objectName().mid(4));
+        button->setAccessibleName(accessible);
+    };
+
+    addAction(act_First, "act_First", QStringLiteral("|<"), QStringLiteral("First page"),
+              QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { SetPageNo(1); });
+    addAction(act_Prior, "act_Prior", QStringLiteral("<"), QStringLiteral("Previous page"),
+              QKeySequence(Qt::Key_PageUp), [this] { SetPageNo(m_pageNo - 1); });
+
+    auto* pageLabel = new QLabel(QStringLiteral("&Page "), m_toolBar);
+    m_pageEdit = new QSpinBox(m_toolBar);
+    m_pageEdit->setObjectName(QStringLiteral("PageEdit"));
+    m_pageEdit->setAccessibleName(QStringLiteral("Page"));
+    m_pageEdit->setRange(m_report.PagesCount() ? 1 : 0, m_report.PagesCount());
+    pageLabel->setBuddy(m_pageEdit);
+    m_pageCount = new QLabel(QStringLiteral(" of %1 ").arg(m_report.PagesCount()), m_toolBar);
+    m_pageCount->setObjectName(QStringLiteral("PageCount"));
+    m_toolBar->addWidget(pageLabel);
+    m_toolBar->addWidget(m_pageEdit);
+    m_toolBar->addWidget(m_pageCount);
+    connect(m_pageEdit, &QSpinBox::valueChanged, this, [this](int v) {
+        if (v != m_pageNo)
+            SetPageNo(v);
+    });
+
+    addAction(act_Next, "act_Next", QStringLiteral(">"), QStringLiteral("Next page"),
+              QKeySequence(Qt::Key_PageDown), [this] { SetPageNo(m_pageNo + 1); });
+    addAction(act_Last, "act_Last", QStringLiteral(">|"), QStringLiteral("Last page"),
+              QKeySequence(Qt::CTRL | Qt::Key_End), [this] { SetPageNo(m_report.PagesCount()); });
+    m_toolBar->addSeparator();
+
+    addAction(act_ZoomOut, "act_ZoomOut", QStringLiteral("\u2212"), QStringLiteral("Zoom out"),
+              QKeySequence(QKeySequence::ZoomOut), &TfrxPreviewForm::ZoomOut);
+    auto* zoomLabel = new QLabel(QStringLiteral(" &Zoom "), m_toolBar);
+    m_zoomBox = new QComboBox(m_toolBar);
+    m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    m_zoomBox->setAccessibleName(QStringLiteral("Zoom"));
+    for (int step : ZoomSteps())
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(step), step);
+    zoomLabel->setBuddy(m_zoomBox);
+    m_toolBar->addWidget(zoomLabel);
+    m_toolBar->addWidget(m_zoomBox);
+    connect(m_zoomBox, &QComboBox::activated, this,
+            [this](int index) { SetZoom(m_zoomBox->itemData(index).toInt()); });
+    addAction(act_ZoomIn, "act_ZoomIn", QStringLiteral("+"), QStringLiteral("Zoom in"),
+              QKeySequence(QKeySequence::ZoomIn), &TfrxPreviewForm::ZoomIn);
+    m_toolBar->addSeparator();
+
+    auto* findLabel = new QLabel(QStringLiteral(" &Find "), m_toolBar);
+    m_findEdit = new QLineEdit(m_toolBar);
+    m_findEdit->setObjectName(QStringLiteral("FindEdit"));
+    m_findEdit->setAccessibleName(QStringLiteral("Find text"));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->setMaximumWidth(180);
+    findLabel->setBuddy(m_findEdit);
+    m_toolBar->addWidget(findLabel);
+    m_toolBar->addWidget(m_findEdit);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &TfrxPreviewForm::FindNext);
+    connect(m_findEdit, &QLineEdit::textChanged, this, [this] {
+        m_foundPage = m_foundObject = -1;
+        for (TfrxPreviewPage* p : m_pages)
+            p->setMarked(-1);
+    });
+    addAction(act_FindNext, "act_FindNext", QStringLiteral("Find next"), QStringLiteral("Find next"),
+              QKeySequence(QKeySequence::FindNext), &TfrxPreviewForm::FindNext);
+    m_toolBar->addSeparator();
+
+    addAction(act_Print, "act_Print", QStringLiteral("Print..."), QStringLiteral("Print"),
+              QKeySequence(QKeySequence::Print), &TfrxPreviewForm::Print);
+    addAction(act_Export, "act_Export", QStringLiteral("Save as PDF..."),
+              QStringLiteral("Save as PDF"), QKeySequence(QKeySequence::Save),
+              &TfrxPreviewForm::Export);
+    addAction(act_Close, "act_Close", QStringLiteral("Close"), QStringLiteral("Close"),
+              QKeySequence(), &QDialog::reject);
+
+    // Buttons that Qt adds by itself get names too.
+    for (QToolButton* b : m_findEdit->findChildren<QToolButton*>())
+        b->setAccessibleName(QStringLiteral("Clear find text"));
+    if (auto* more = m_toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More tools"));
+}
+
+void TfrxPreviewForm::layoutPages()
+{
+    for (TfrxPreviewPage* p : m_pages)
+        p->setZoom(m_zoom);
+}
+
+void TfrxPreviewForm::SetZoom(int percent)
+{
+    const std::vector<int>& steps = ZoomSteps();
+    percent = std::clamp(percent, steps.front(), steps.back());
+    if (percent == m_zoom)
+        return;
+    m_zoom = percent;
+    layoutPages();
+    updateState();
+    // Keep the current page in view after the pages have been laid out anew.
+    if (m_pageNo > 0) {
+        m_scroll->widget()->adjustSize();
+        m_scroll->ensureWidgetVisible(m_pages[static_cast<size_t>(m_pageNo - 1)], 16, 16);
+    }
+}
+
+void TfrxPreviewForm::ZoomIn()
+{
+    const std::vector<int>& steps = ZoomSteps();
+    auto next = std::upper_bound(steps.begin(), steps.end(), m_zoom);
+    if (next != steps.end())
+        SetZoom(*next);
+}
+
+void TfrxPreviewForm::ZoomOut()
+{
+    const std::vector<int>& steps = ZoomSteps();
+    auto it = std::lower_bound(steps.begin(), steps.end(), m_zoom);
+    if (it != steps.begin())
+        SetZoom(*std::prev(it));
+}
+
+void TfrxPreviewForm::SetPageNo(int pageNo)
+{
+    if (m_pages.empty())
+        return;
+    m_pageNo = std::clamp(pageNo, 1, static_cast<int>(m_pages.size()));
+    TfrxPreviewPage* page = m_pages[static_cast<size_t>(m_pageNo - 1)];
+    m_scrolling = true;
+    m_scroll->widget()->adjustSize();
+    m_scroll->ensureWidgetVisible(page, 16, 16);
+    m_scrolling = false;
+    updateState();
+}
+
+void TfrxPreviewForm::pageScrolled()
+{
+    if (m_scrolling || m_pages.empty())
+        return;
+    // The first page whose lower edge lies below the top of the view.
+    const int top = m_scroll->verticalScrollBar()->value();
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i]->geometry().bottom() >= top) {
+            m_pageNo = static_cast<int>(i) + 1;
+            break;
+        }
+    }
+    updateState();
+}
+
+void TfrxPreviewForm::updateState()
+{
+    const int count = static_cast<int>(m_pages.size());
+    act_First->setEnabled(m_pageNo > 1);
+    act_Prior->setEnabled(m_pageNo > 1);
+    act_Next->setEnabled(m_pageNo < count);
+    act_Last->setEnabled(m_pageNo < count);
+    act_ZoomOut->setEnabled(m_zoom > ZoomSteps().front());
+    act_ZoomIn->setEnabled(m_zoom < ZoomSteps().back());
+    act_Print->setEnabled(count > 0);
+    act_Export->setEnabled(count > 0);
+    act_FindNext->setEnabled(count > 0);
+    {
+        const QSignalBlocker block(m_pageEdit);
+        m_pageEdit->setValue(m_pageNo);
+    }
+    const int zoomIndex = m_zoomBox->findData(m_zoom);
+    m_zoomBox->setCurrentIndex(zoomIndex);
+    if (zoomIndex < 0)
+        m_zoomBox->setEditText(QStringLiteral("%1%").arg(m_zoom));
+    m_status->showMessage(count ? QStringLiteral("Page %1 of %2").arg(m_pageNo).arg(count)
+                                : QStringLiteral("No pages"));
+}
+
+void TfrxPreviewForm::showMessage(const QString& text)
+{
+    m_status->showMessage(text);
+}
+
+bool TfrxPreviewForm::FindNext()
+{
+    const QString text = m_findEdit->text();
+    if (text.isEmpty() || m_pages.empty())
+        return false;
+    const int pages = static_cast<int>(m_pages.size());
+    // Start after the last match, or at the page in view.
+    int page = m_foundPage >= 0 ? m_foundPage : m_pageNo - 1;
+    int object = m_foundPage >= 0 ? m_foundObject + 1 : 0;
+    for (int visited = 0; visited <= pages; ++visited) {
+        TfrxReportPage& p = m_pages[static_cast<size_t>(page)]->page();
+        for (; object < p.ObjectsCount(); ++object) {
+            if (p.Objects(object).SearchText().contains(text, Qt::CaseInsensitive)) {
+                if (m_foundPage >= 0)
+                    m_pages[static_cast<size_t>(m_foundPage)]->setMarked(-1);
+                m_foundPage = page;
+                m_foundObject = object;
+                TfrxPreviewPage* shown = m_pages[static_cast<size_t>(page)];
+                shown->setMarked(object);
+                SetPageNo(page + 1);
+                const QRect mark = shown->markedRect().toAlignedRect().translated(shown->pos());
+                m_scroll->ensureVisible(mark.center().x(), mark.center().y(),
+                                        mark.width() / 2 + 16, mark.height() / 2 + 16);
+                return true;
+            }
+        }
+        page = (page + 1) % pages;
+        object = 0;
+    }
+    showMessage(QStringLiteral("\"%1\" not found").arg(text));
+    return false;
+}
+
+void TfrxPreviewForm::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setMinMax(1, m_report.PagesCount());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int from = 1;
+    int to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = m_pageNo;
+    }
+    try {
+        const int jobs = frxPrintReport(m_report, printer, from, to);
+        showMessage(jobs == 1 ? QStringLiteral("Sent 1 print job")
+                              : QStringLiteral("Sent %1 print jobs").arg(jobs));
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, QStringLiteral("Print"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrxPreviewForm::Export()
+{
+    QFileDialog dialog(this, QStringLiteral("Save as PDF"), QString(),
+                       QStringLiteral("PDF files (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("ExportDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+    try {
+        frxSaveToPdf(m_report, file);
+        showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(file)));
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, QStringLiteral("Save as PDF"), QString::fromUtf8(e.what()));
+    }
 }
