@@ -80,8 +80,10 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     text = std::move(result);
 }
 
+// The bar keeps one pixel around its buttons, so it is as high as they are plus two.
 void SetToolButtonSize(QToolBar* bar, int width, int height)
 {
+    bar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; padding: 1px; }"));
     for (QAction* action : bar->actions()) {
         if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
             button->setFixedSize(width, height);
@@ -218,7 +220,6 @@ void TStock_MAIN::FormCreate()
 {
     FDataMan = std::make_unique<TDataMan>();
     DataMan = FDataMan.get();
-    ui.ToolBar1->setFixedHeight(ToolButtonSize + 2);
     SetToolButtonSize(ui.ToolBar1, ToolButtonSize, ToolButtonSize);
     FSortList = std::make_unique<TSortList>();
     LoadColumnOrder();

@@ -300,12 +300,14 @@ TEST(MainWindow, ToolBarAndMenusCarryTheActionsInOrder)
     EXPECT_EQ(w.ui.LVST->PopupMenu, w.PopupMenu1);
 
     EXPECT_EQ(w.ui.ToolBar1->iconSize(), QSize(32, 32));
+    EXPECT_EQ(w.ui.ToolBar1->height(), 42);
+    EXPECT_EQ(w.ui.StatBar->height(), 23);
     for (QAction* a : w.ui.ToolBar1->actions()) {
         if (a->isSeparator())
             continue;
         auto* button = qobject_cast<QToolButton*>(w.ui.ToolBar1->widgetForAction(a));
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->size(), QSize(40, 40)) << a->text().toStdString();
+        EXPECT_EQ(button->geometry(), QRect(button->x(), 1, 40, 40)) << a->text().toStdString();
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
         EXPECT_EQ(button->accessibleName(), a->text());
     }
