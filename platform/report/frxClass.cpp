@@ -35,10 +35,11 @@ void TfrxComponent::SetName(const QString& name)
 void TfrxComponent::CreateUniqueName()
 {
     const QString base = BaseName();
-    for (int i = 1;; ++i) {
+    for (int i = m_report->FirstFreeHint(base);; ++i) {
         const QString candidate = base + QString::number(i);
         if (!m_report->NameInUse(candidate)) {
             SetName(candidate);
+            m_report->SetFreeHint(base, i + 1);
             return;
         }
     }
@@ -108,11 +109,13 @@ TfrxRect TfrxBarCodeView::GetRealBounds()
     return r;
 }
 
-void TfrxBarCodeView::UpdateWidthFromBars()
+std::vector<int> TfrxBarCodeView::UpdateWidthFromBars()
 {
     if (m_zoom < 0.0001L)
         m_zoom = 1;
-    SetWidth(Code39Width(Code39Encode(m_text, m_wideBarRatio)) * m_zoom);
+    std::vector<int> elements = Code39Encode(m_text, m_wideBarRatio);
+    SetWidth(Code39Width(elements) * m_zoom);
+    return elements;
 }
 
 // ---- TfrxReportPage ----
@@ -165,6 +168,7 @@ void TfrxReport::Clear()
 {
     m_pages.clear();
     m_names.clear();
+    m_freeHint.clear();
 }
 
 bool TfrxReport::NameInUse(const QString& name) const
@@ -176,8 +180,20 @@ void TfrxReport::Rename(const QString& from, const QString& to)
 {
     if (!from.isEmpty()) {
         auto it = m_names.find(from);
-        if (it != m_names.end() && --it.value() <= 0)
+        if (it != m_names.end() && --it.value() <= 0) {
             m_names.erase(it);
+            // A freed "<base><number>" lowers that base's hint.
+            qsizetype digits = from.size();
+            while (digits > 0 && from[digits - 1].isDigit())
+                --digits;
+            bool ok = false;
+            const int n = from.mid(digits).toInt(&ok);
+            if (ok && n > 0 && !from.mid(digits).startsWith(QLatin1Char('0'))) {
+                auto hint = m_freeHint.find(from.left(digits));
+                if (hint != m_freeHint.end() && n < hint.value())
+                    hint.value() = n;
+            }
+        }
     }
     if (!to.isEmpty())
         ++m_names[to];

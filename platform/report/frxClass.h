@@ -115,7 +115,8 @@ public:
 
     // Draws the object; painter coordinates are device dots. A unit of the
     // object is scaleX by scaleY dots, and offsetX/offsetY (dots) is where
-    // the printable area's top-left corner lies.
+    // the printable area's top-left corner lies. The painter's state is left
+    // changed: the caller brackets the call with save and restore.
     virtual void Draw(QPainter& canvas, long double scaleX, long double scaleY,
                       long double offsetX, long double offsetY) = 0;
     // All visible text of the object, for searching the preview.
@@ -205,7 +206,8 @@ public:
 
 private:
     explicit TfrxBarCodeView(TfrxReportPage& page);
-    void UpdateWidthFromBars();
+    // Sets Width from the bars and answers their element widths.
+    std::vector<int> UpdateWidthFromBars();
 
     QString m_text;
     TfrxBarcodeType m_barType = bcCode39;
@@ -293,7 +295,13 @@ private:
     friend class TfrxReportPage;
     void Rename(const QString& from, const QString& to);
 
-    // How many components bear each name; keeps unique naming linear.
+    // Lowest number after a base name that may be free: every number below
+    // it is taken. Numbering stays linear over a long report.
+    int FirstFreeHint(const QString& base) const { return m_freeHint.value(base, 1); }
+    void SetFreeHint(const QString& base, int n) { m_freeHint[base] = n; }
+
+    // How many components bear each name.
     QHash<QString, int> m_names;
+    QHash<QString, int> m_freeHint;
     std::vector<std::unique_ptr<TfrxReportPage>> m_pages;
 };

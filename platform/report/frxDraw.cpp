@@ -6,7 +6,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,29 @@ namespace {
 int toDots(long double v)
 {
     return static_cast<int>(std::lrintl(v));
+}
+
+// Draws text aligned in a box without clipping. One line without wrapping
+// (every label line) is placed from the font's metrics directly, which is
+// far cheaper than Qt's general text layout.
+void drawTextInBox(QPainter& canvas, const QRectF& box, int flags, const QString& text)
+{
+    if ((flags & Qt::TextWordWrap) || text.contains(QLatin1Char('\n'))) {
+        canvas.drawText(box, flags | Qt::TextDontClip, text);
+        return;
+    }
+    const QFontMetricsF fm(canvas.font(), canvas.device());
+    qreal x = box.left();
+    if (flags & (Qt::AlignRight | Qt::AlignHCenter)) {
+        const qreal free = box.width() - fm.horizontalAdvance(text);
+        x += (flags & Qt::AlignRight) ? free : free / 2;
+    }
+    qreal baseline = box.top() + fm.ascent();
+    if (flags & Qt::AlignBottom)
+        baseline = box.bottom() - fm.descent();
+    else if (flags & Qt::AlignVCenter)
+        baseline = box.top() + (box.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+    canvas.drawText(QPointF(x, baseline), text);
 }
 
 } // namespace
@@ -30,7 +52,7 @@ void TfrxMemoView::Draw(QPainter& canvas, long double scaleX, long double scaleY
                      static_cast<double>(std::max(0.0L, Width() * scaleX - 2 * gap)),
                      static_cast<double>(Height() * scaleY));
 
-    int flags = Qt::TextDontClip;
+    int flags = 0;
     switch (m_hAlign) {
     case haLeft: flags |= Qt::AlignLeft; break;
     case haRight: flags |= Qt::AlignRight; break;
@@ -45,60 +67,55 @@ void TfrxMemoView::Draw(QPainter& canvas, long double scaleX, long double scaleY
     if (m_wordWrap)
         flags |= Qt::TextWordWrap;
 
-    canvas.save();
     canvas.setRenderHint(QPainter::TextAntialiasing, true);
     canvas.setFont(frx::qtFontForDevice(Font(), scaleY, canvas.device()));
     canvas.setPen(Qt::black);
-    canvas.drawText(box, flags, Memo().join(QLatin1Char('\n')));
-    canvas.restore();
+    drawTextInBox(canvas, box, flags, Memo().join(QLatin1Char('\n')));
 }
 
 void TfrxBarCodeView::Draw(QPainter& canvas, long double scaleX, long double scaleY,
                            long double offsetX, long double offsetY)
 {
-    UpdateWidthFromBars();
-    const std::vector<int> elements = Code39Encode(m_text, m_wideBarRatio);
+    const std::vector<int> elements = UpdateWidthFromBars();
 
     // Every unit of the pattern becomes the same whole number of dots.
     const int dotsPerUnit = std::max(1, toDots(m_zoom * scaleX));
-    int barsWidth = 0;
-    for (int e : elements)
-        barsWidth += e * dotsPerUnit;
-
+    const int barsWidth = Code39Width(elements) * dotsPerUnit;
     const int left = toDots(offsetX + Left() * scaleX);
     const int top = toDots(offsetY + Top() * scaleY);
     const int height = toDots(Height() * scaleY);
 
-    canvas.save();
-    QFont font = frx::qtFontForDevice(Font(), scaleY, canvas.device());
-    int textHeight = 0;
-    if (m_showText)
-        textHeight = static_cast<int>(std::ceil(QFontMetricsF(font, canvas.device()).height()));
-    const int barHeight = std::max(1, height - textHeight);
+    // The text goes under the bars, inside the object's height.
+    int barHeight = height;
+    if (m_showText) {
+        canvas.setRenderHint(QPainter::TextAntialiasing, true);
+        canvas.setFont(frx::qtFontForDevice(Font(), scaleY, canvas.device()));
+        canvas.setPen(Qt::black);
+        const int textHeight =
+            static_cast<int>(std::ceil(QFontMetricsF(canvas.font(), canvas.device()).height()));
+        barHeight = std::max(1, height - textHeight);
+        const QRectF textBox(left, top + barHeight, barsWidth, textHeight);
+        drawTextInBox(canvas, textBox, Qt::AlignHCenter | Qt::AlignTop, m_text);
+    }
 
+    // The bars in pattern units, scaled by whole dots per unit: every bar
+    // still lands on whole device dots, and a PDF stores small numbers.
+    QList<QRect> bars;
+    bars.reserve(static_cast<qsizetype>(elements.size() / 2 + 1));
+    int x = 0;
+    bool isBar = true;
+    for (int e : elements) {
+        if (isBar)
+            bars.append(QRect(x, 0, e, 1));
+        x += e;
+        isBar = !isBar;
+    }
     canvas.setRenderHint(QPainter::Antialiasing, false);
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(Qt::black);
-    QPainterPath bars;
-    int x = left;
-    bool isBar = true;
-    for (int e : elements) {
-        const int w = e * dotsPerUnit;
-        if (isBar)
-            bars.addRect(x, top, w, barHeight);
-        x += w;
-        isBar = !isBar;
-    }
-    canvas.fillPath(bars, Qt::black);
-
-    if (m_showText) {
-        canvas.setRenderHint(QPainter::TextAntialiasing, true);
-        canvas.setFont(font);
-        canvas.setPen(Qt::black);
-        const QRectF textBox(left, top + barHeight, barsWidth, textHeight);
-        canvas.drawText(textBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, m_text);
-    }
-    canvas.restore();
+    canvas.translate(left, top);
+    canvas.scale(dotsPerUnit, barHeight);
+    canvas.drawRects(bars);
 }
 
 long double frxDotsPerUnit(long double dpi)
@@ -115,10 +132,6 @@ QSize frxPageSizeDots(const TfrxReportPage& page, long double dpi)
 void frxPaintPage(TfrxReportPage& page, QPainter& painter, long double dotsPerUnit)
 {
     const long double mmToDots = fr01cm * dotsPerUnit;
-    const long double pageW = page.PaperWidth() * mmToDots;
-    const long double pageH = page.PaperHeight() * mmToDots;
-    painter.fillRect(QRectF(0, 0, static_cast<double>(pageW), static_cast<double>(pageH)),
-                     Qt::white);
     const long double offsetX = page.LeftMargin() * mmToDots;
     const long double offsetY = page.TopMargin() * mmToDots;
     for (int i = 0; i < page.ObjectsCount(); ++i) {
@@ -134,7 +147,7 @@ QImage frxRenderPage(TfrxReportPage& page, int dpi)
     const int dpm = static_cast<int>(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
-    image.fill(Qt::white);
+    image.fill(Qt::white); // the paper
     QPainter painter(&image);
     frxPaintPage(page, painter, frxDotsPerUnit(dpi));
     painter.end();

@@ -69,6 +69,7 @@ void setExactPageBoxes(QByteArray& pdf, const std::vector<PagePoints>& pages)
 void frxSaveToPdf(TfrxReport& report, const QString& fileName)
 {
     QByteArray pdf;
+    pdf.reserve(4096 + static_cast<qsizetype>(report.PagesCount()) * 2048);
     std::vector<PagePoints> sizes;
     {
         QBuffer buffer(&pdf);

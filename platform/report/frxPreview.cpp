@@ -70,6 +70,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        painter.fillRect(rect(), Qt::white); // the paper
         frxPaintPage(m_page, painter, frxDotsPerUnit(m_dpi));
         const QRectF mark = markedRect();
         if (!mark.isEmpty()) {

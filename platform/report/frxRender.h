@@ -16,8 +16,9 @@ long double frxDotsPerUnit(long double dpi);
 // Size of the whole paper in whole dots at the given resolution.
 QSize frxPageSizeDots(const TfrxReportPage& page, long double dpi);
 
-// Paints one page: white paper, then each object in its place. The painter
-// works in device dots with the paper's top-left corner at the origin.
+// Paints each object of one page in its place on paper that the device
+// already shows as white. The painter works in device dots with the paper's
+// top-left corner at the origin.
 // Bars are laid on whole dots, so their ratio survives any resolution.
 void frxPaintPage(TfrxReportPage& page, QPainter& painter, long double dotsPerUnit);
 

@@ -200,16 +200,21 @@ TEST(ReportModel, DrawingSetsTheWidthFromTheBars)
     QImage image(400, 60, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    bar.Draw(painter, 1, 1, 0, 0);
+    const auto draw = [&](long double scale) {
+        painter.save();
+        bar.Draw(painter, scale, scale, 0, 0);
+        painter.restore();
+    };
+    draw(1);
     // 4 symbols of 12 units and 3 gaps at ratio 2.
     EXPECT_EQ(bar.Width(), 51 * 1.1L);
 
     bar.SetWideBarRatio(3);
-    bar.Draw(painter, 2, 2, 0, 0); // any scale
+    draw(2); // any scale
     EXPECT_EQ(bar.Width(), 63 * 1.1L);
 
     bar.SetZoom(0.00005L);
-    bar.Draw(painter, 1, 1, 0, 0);
+    draw(1);
     EXPECT_EQ(bar.Zoom(), 1);
     EXPECT_EQ(bar.Width(), 63);
 }
