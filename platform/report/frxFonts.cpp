@@ -27,7 +27,10 @@ namespace frx {
 
 int pixelsAtScale1(const TFont& font)
 {
-    return std::max(1, static_cast<int>(std::lround(font.Size() * 96.0 / 72.0)));
+    // Held to what the font engine draws: below one pixel nothing shows,
+    // and far larger sizes make Qt fall back to its default font.
+    constexpr double kMaxPixels = 16383;
+    return static_cast<int>(std::clamp(std::round(font.Size() * 96.0 / 72.0), 1.0, kMaxPixels));
 }
 
 QFont qtFont(const TFont& font)

@@ -1,9 +1,11 @@
 // Label pages: geometry, fonts and names of what the builders put in a report.
 #include "frxCode39.h"
+#include "frxRender.h"
 #include "uLabelPages.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -221,4 +223,31 @@ TEST(LabelPages, SameItemTwiceGivesNewNamesAndTheSameGeometry)
     EXPECT_EQ(a.bar->Left(), b.bar->Left());
     EXPECT_EQ(a.bar->Width(), b.bar->Width());
     EXPECT_EQ(a.line1->Width(), b.line1->Width());
+}
+
+TEST(LabelPages, ArgumentsGoThroughUncheckedAndNothingBreaks)
+{
+    // Font sizes and ratios as a user may type them, and empty font names.
+    const struct {
+        int32_t fontSize;
+        long double ratio;
+    } rows[] = {{0, 3.0L},       {-5, 3.0L},     {INT32_MAX, 3.0L}, {INT32_MIN, 3.0L},
+                {11, -1.0L},     {11, NAN},      {11, INFINITY},    {11, 1e300L}};
+    long double previous = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fontSize);
+        TfrxReport report;
+        const long double width = AddLabelPage12mm(report, QStringLiteral("MAT"), QStringLiteral("SN-1"),
+                                                   QStringLiteral("Descr"), QString(), QString(), false,
+                                                   false, row.fontSize, row.ratio);
+        EXPECT_TRUE(std::isfinite(static_cast<double>(width)));
+        EXPECT_GT(width, 9);
+        TfrxMemoView& line = dynamic_cast<TfrxMemoView&>(report.Pages(0).Objects(0));
+        EXPECT_EQ(line.Font().Size(), row.fontSize);
+        if (row.fontSize == INT32_MAX) {
+            EXPECT_GT(width, previous); // the biggest size makes the widest label
+        }
+        previous = width;
+        EXPECT_FALSE(frxRenderPage(report.Pages(0), 96).isNull());
+    }
 }

@@ -1,4 +1,5 @@
 // Independent judge: rendered labels must scan back to their serial number.
+#include "frxCode39.h"
 #include "frxRender.h"
 #include "uLabelPages.h"
 
@@ -9,6 +10,7 @@
 using namespace zbar; // the C interface lives in the namespace under C++
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,11 @@ struct ScanCase {
     double ratio;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* os)
+{
+    *os << c.tape << " mm, " << c.dpi << " dpi, ratio " << c.ratio;
+}
+
 class LabelScan : public ::testing::TestWithParam<ScanCase> {};
 
 } // namespace
@@ -63,6 +70,34 @@ TEST_P(LabelScan, SerialNumberScansBack)
     const QImage image = frxRenderPage(report.Pages(0), c.dpi);
     EXPECT_EQ(image.height(), qRound(c.tape * c.dpi / 25.4));
     EXPECT_EQ(scanCode39(image), std::vector<std::string>{serial.toStdString()});
+
+    // Along one row through the bars every element is n whole dots or the
+    // wide multiple of n: the ratio survives the resolution.
+    const TfrxView& bar = report.Pages(0).Objects(2);
+    const double dotsPerMm = c.dpi / 25.4;
+    const int y = qRound(2 * dotsPerMm);
+    int x = qRound((3 + static_cast<double>(bar.Left() / fr01cm)) * dotsPerMm);
+    while (x < image.width() && qGray(image.pixel(x, y)) > 128)
+        ++x;
+    const int n = qRound(1.1 * c.dpi / 96);
+    const int wide = n * Code39WideUnits(c.ratio);
+    std::vector<int> runs;
+    while (x < image.width()) {
+        const bool black = qGray(image.pixel(x, y)) < 128;
+        int len = 0;
+        while (x < image.width() && (qGray(image.pixel(x, y)) < 128) == black) {
+            EXPECT_TRUE(qGray(image.pixel(x, y)) == 0 || qGray(image.pixel(x, y)) == 255);
+            ++len;
+            ++x;
+        }
+        if (x >= image.width() || (!black && len > wide))
+            break; // the quiet zone after the stop character
+        runs.push_back(len);
+    }
+    const size_t elements = (serial.size() + 2) * 10 - 1;
+    ASSERT_EQ(runs.size(), elements);
+    for (int len : runs)
+        EXPECT_TRUE(len == n || len == wide) << len;
 }
 
 INSTANTIATE_TEST_SUITE_P(
