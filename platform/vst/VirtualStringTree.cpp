@@ -317,13 +317,14 @@ protected:
             if (head->isSectionHidden(logical))
                 continue;
             const int x = head->sectionViewportPosition(logical) + head->sectionSize(logical) - 1;
+            rightEdge = std::max(rightEdge, x);
             if (x > rect.right())
                 break;
-            rightEdge = std::max(rightEdge, x);
             if (x >= rect.left())
                 painter->drawLine(x, rect.top(), x, rect.bottom());
         }
-        painter->drawLine(rect.left(), rect.bottom(), std::max(rightEdge, rect.left()), rect.bottom());
+        // A column cut by the right edge still has its line below the cells.
+        painter->drawLine(rect.left(), rect.bottom(), std::min(rightEdge, rect.right()), rect.bottom());
         painter->restore();
     }
 

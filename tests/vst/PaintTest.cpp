@@ -2,6 +2,7 @@
 #include "TreeFixture.h"
 
 #include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <set>
 #include <utility>
@@ -92,6 +93,31 @@ TEST_F(PaintedTree, GridLinesUseTheButtonShadowColour)
     EXPECT_EQ(image.pixel(cell.right(), cell.center().y()), grid.rgb());
     EXPECT_EQ(image.pixel(cell.center().x(), cell.bottom()), grid.rgb());
     EXPECT_NE(image.pixel(cell.center().x() + 3, cell.center().y() - 3), grid.rgb());
+}
+
+// The columns are wider together than the list: every column gets its lines,
+// the one cut by the right edge and those scrolled into view included.
+TEST_F(PaintedTree, GridLinesReachColumnsBeyondTheRightEdge)
+{
+    for (int i = 0; i < 3; ++i)
+        add(QString::number(i));
+    QTreeView* view = tree->view();
+    const QColor grid = view->palette().color(QPalette::Dark);
+    const int width = view->viewport()->width();
+    ASSERT_LT(width, kColumns * 80);
+    const int bottom = view->visualRect(view->model()->index(1, 0)).bottom();
+    const QImage before = view->viewport()->grab().toImage();
+    EXPECT_EQ(before.pixel(width - 3, bottom), grid.rgb());
+
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QImage after = view->viewport()->grab().toImage();
+    const QRect last = view->visualRect(view->model()->index(1, kColumns - 1));
+    ASSERT_TRUE(view->viewport()->rect().contains(last.center()));
+    EXPECT_EQ(after.pixel(last.center().x(), last.bottom()), grid.rgb());
+    EXPECT_EQ(after.pixel(last.right(), last.center().y()), grid.rgb());
+    const QRect before9 = view->visualRect(view->model()->index(1, kColumns - 2));
+    EXPECT_EQ(after.pixel(before9.right(), before9.center().y()), grid.rgb());
 }
 
 TEST_F(PaintedTree, RowsAddedBeforeAPaintAreShownSorted)
