@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -66,8 +67,10 @@ void setExactPageBoxes(QByteArray& pdf, const std::vector<PagePoints>& pages)
 
 } // namespace
 
-void frxSaveToPdf(TfrxReport& report, const QString& fileName)
+void frxSaveToPdf(TfrxReport& report, const QString& fileName, int fromPage, int toPage)
 {
+    const int first = std::max(1, fromPage) - 1;
+    const int last = (toPage <= 0 ? report.PagesCount() : std::min(toPage, report.PagesCount())) - 1;
     QByteArray pdf;
     pdf.reserve(4096 + static_cast<qsizetype>(report.PagesCount()) * 2048);
     std::vector<PagePoints> sizes;
@@ -78,7 +81,7 @@ void frxSaveToPdf(TfrxReport& report, const QString& fileName)
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("stock"));
         QPainter painter;
-        for (int i = 0; i < report.PagesCount(); ++i) {
+        for (int i = first; i <= last; ++i) {
             TfrxReportPage& page = report.Pages(i);
             const PagePoints exact{page.PaperWidth() * kPointsPerMm,
                                    page.PaperHeight() * kPointsPerMm};
@@ -89,7 +92,7 @@ void frxSaveToPdf(TfrxReport& report, const QString& fileName)
                                      QPageLayout::Portrait, QMarginsF());
             if (!writer.setPageLayout(layout))
                 throw std::runtime_error("PDF export: page size not accepted");
-            if (i == 0) {
+            if (!painter.isActive()) {
                 if (!painter.begin(&writer))
                     throw std::runtime_error("PDF export: cannot start the document");
             } else if (!writer.newPage()) {

@@ -444,6 +444,13 @@ void TfrxPreviewForm::Print()
         from = to = m_pageNo;
     }
     try {
+        // Printing to a file makes one PDF with every page at its own size;
+        // jobs of their own would overwrite each other's file.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            frxSaveToPdf(m_report, printer.outputFileName(), from, to);
+            showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(printer.outputFileName())));
+            return;
+        }
         const int jobs = frxPrintReport(m_report, printer, from, to);
         showMessage(jobs == 1 ? QStringLiteral("Sent 1 print job")
                               : QStringLiteral("Sent %1 print jobs").arg(jobs));

@@ -25,7 +25,9 @@ void frxPaintPage(TfrxReportPage& page, QPainter& painter, long double dotsPerUn
 // The page as an image of the given resolution (the image records it).
 QImage frxRenderPage(TfrxReportPage& page, int dpi);
 
-// Writes every page of the report to a PDF file, each page at its own size
-// (exact to 1/100 mm). Throws std::runtime_error when the file cannot be
-// written; an existing file is replaced only once the new one is complete.
-void frxSaveToPdf(TfrxReport& report, const QString& fileName);
+// Writes pages fromPage..toPage (1-based; toPage 0 for the last) of the
+// report to a PDF file, each page at its own size (exact to 1/100 mm).
+// Throws std::runtime_error when there is no page to write or the file
+// cannot be written; an existing file is replaced only once the new one is
+// complete.
+void frxSaveToPdf(TfrxReport& report, const QString& fileName, int fromPage = 1, int toPage = 0);

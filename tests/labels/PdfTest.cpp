@@ -73,6 +73,21 @@ TEST(PdfExport, EveryPageKeepsItsOwnSizeToAHundredthOfAMillimetre)
     EXPECT_EQ(scanned, "SN-4711\n");
 }
 
+TEST(PdfExport, APageRangeWritesThosePagesOnly)
+{
+    TempWorkDir dir;
+    TfrxReport report;
+    addLabel(report, true, QStringLiteral("one"));
+    addLabel(report, false, QStringLiteral("two"));
+    addLabel(report, true, QStringLiteral("three, the longest line"));
+    frxSaveToPdf(report, QStringLiteral("range.pdf"), 2, 3);
+    const std::vector<PageSize> sizes = pdfPageSizes(dir.file("range.pdf"), 2);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_NEAR(sizes[0].height, 9.0, 0.01);
+    EXPECT_NEAR(sizes[1].width, static_cast<double>(report.Pages(2).PaperWidth()), 0.01);
+    EXPECT_THROW(frxSaveToPdf(report, QStringLiteral("none.pdf"), 4, 5), std::runtime_error);
+}
+
 TEST(PdfExport, FailureLeavesTheOldFileAndSaysWhy)
 {
     TempWorkDir dir;

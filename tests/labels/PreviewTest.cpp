@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -202,6 +203,43 @@ TEST(Preview, SaveAsPdfFromThePreview)
     const std::string info = runCommand("pdfinfo '" + dir.file("labels.pdf") + "'", &status);
     EXPECT_EQ(status, 0) << info;
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+}
+
+TEST(Preview, PrintToFileFromThePrintDialog)
+{
+    TempWorkDir dir;
+    TfrxReport report;
+    addLabels(report);
+    const QString file = dir.path() + QStringLiteral("/printed.pdf");
+    ModalGuard guard;
+    bool dialogSeen = false;
+    whenModal([&](QWidget* preview) {
+        whenModal(
+            [&](QWidget* dialog) {
+                auto* print = qobject_cast<QPrintDialog*>(dialog);
+                ASSERT_NE(print, nullptr);
+                dialogSeen = true;
+                // With no printer installed the dialog offers only a file;
+                // with one, choose the file output as a user can.
+                auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
+                ASSERT_NE(printers, nullptr);
+                printers->setCurrentIndex(printers->count() - 1);
+                auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+                ASSERT_NE(name, nullptr);
+                name->setText(file);
+                print->accept();
+                QTimer::singleShot(200, preview, [preview] { preview->close(); });
+            },
+            preview);
+        button(preview, QStringLiteral("Print"))->click();
+    });
+    report.ShowReport(true);
+    ASSERT_TRUE(dialogSeen);
+
+    const std::string info =
+        runCommand("pdfinfo -f 1 -l 3 '" + dir.file("printed.pdf") + "'");
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+    EXPECT_NE(info.find("x 25.5118 pts"), std::string::npos) << info; // the 9 mm page
 }
 
 TEST(Printing, PagesOfOneSizeInARowShareAJob)
