@@ -127,6 +127,32 @@ TEST(Preview, ShowReportShowsEveryPageAtItsOwnSizeUntilClosed)
     EXPECT_TRUE(seen);
 }
 
+TEST(Preview, OpensOverTheCallingDialogAndReturnsWhenClosed)
+{
+    TfrxReport report;
+    addLabels(report);
+    ModalGuard guard;
+    QDialog caller;
+    QWidget* previewParent = nullptr;
+    bool returned = false;
+    whenModal([&](QWidget* dialog) {
+        EXPECT_EQ(dialog, &caller);
+        whenModal(
+            [&](QWidget* preview) {
+                previewParent = preview->parentWidget();
+                EXPECT_TRUE(preview->isModal());
+                preview->close(); // as the window frame's close button does
+            },
+            dialog);
+        report.ShowReport(true);
+        returned = true;
+        caller.accept();
+    });
+    caller.exec();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(previewParent, &caller);
+}
+
 TEST(Preview, ZoomNavigationAndFind)
 {
     TfrxReport report;
