@@ -352,24 +352,42 @@ void TStock_MAIN::LVSTHeaderClick(TVTHeader* /*Sender*/, const TVTHeaderHitInfo&
 {
 }
 
+TID TStock_MAIN::GetSelectedID() const
+{
+    const TOrmStock* rec = GetRecord(ui.LVST->GetFirstSelected());
+    return rec ? rec->ID : 0;
+}
+
 void TStock_MAIN::LVSTNodeDblClick(TVirtualStringTree* /*Sender*/, PVirtualNode /*Node*/)
 {
+    // The first selected row counts, which need not be the one clicked.
+    act_EditExecute();
 }
 
 void TStock_MAIN::act_AddExecute()
 {
+    if (TStock_CRUD::Add() == mrOk)
+        LoadData();
 }
 
 void TStock_MAIN::act_EditExecute()
 {
+    const TID id = GetSelectedID();
+    if (id != 0 && TStock_CRUD::Edit(id) == mrOk)
+        LoadData();
 }
 
 void TStock_MAIN::act_DeleteExecute()
 {
+    const TID id = GetSelectedID();
+    if (id != 0 && TStock_CRUD::Delete(id) == mrOk)
+        LoadData();
 }
 
 void TStock_MAIN::act_ToggleActiveExecute()
 {
+    if (TStock_CRUD::ToggleActive(GetSelectedID()) == mrOk)
+        LoadData();
 }
 
 void TStock_MAIN::act_FindExecute()

@@ -38,6 +38,9 @@ public:
     void LoadData();
     void AddNode(TOrmStock* rec);
     TOrmStock* GetRecord(PVirtualNode node) const;
+    // The ID of the first selected row in the list's order, hidden rows
+    // included; 0 when none is selected.
+    TID GetSelectedID() const;
     void LoadColumnOrder();
     void SaveColumnOrder();
 
