@@ -25,11 +25,16 @@ namespace {
 
 constexpr double QuantityScale = 10000.0;
 
-IRestOrm& Orm()
+TDataMan& Data()
 {
     if (!DataMan || !DataMan->FClient)
         throw std::logic_error("The stock database is not open");
-    return DataMan->FClient->Orm();
+    return *DataMan;
+}
+
+IRestOrm& Orm()
+{
+    return Data().FClient->Orm();
 }
 
 // The drop-down entries in their sorted order, letter case ignored; equal
@@ -213,10 +218,10 @@ bool TStock_CRUD::LoadRecord(TID ID)
 void TStock_CRUD::LoadLookups()
 {
     TStrings items;
-    if (!DataMan->GetDistinctValues(&TOrmStock::OrmClass(), "Technology", &items))
+    if (!Data().GetDistinctValues(&TOrmStock::OrmClass(), "Technology", &items))
         ShowMessage("Error loading category 1 lookup");
     SetSortedItems(ui.cbobx_Technology, items);
-    if (!DataMan->GetDistinctValues(&TOrmStock::OrmClass(), "Module", &items))
+    if (!Data().GetDistinctValues(&TOrmStock::OrmClass(), "Module", &items))
         ShowMessage("Error loading category 2 lookup");
     SetSortedItems(ui.cbobx_Module, items);
 }

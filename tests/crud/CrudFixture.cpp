@@ -1,7 +1,10 @@
 #include "CrudFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -20,12 +23,25 @@ TOrmStock Item(const std::string& serial, const std::string& technology, const s
     return item;
 }
 
+namespace {
+
+QString TextOf(QWidget* modal)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+        return box->text();
+    return modal->windowTitle();
+}
+
+} // namespace
+
 Answers::Answers()
 {
+    FPoll.setInterval(5);
+    QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
     FWatchdog.setInterval(10000);
     QObject::connect(&FWatchdog, &QTimer::timeout, [this] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "a modal window was left open: " << modal->windowTitle().toStdString();
+            ADD_FAILURE() << "a modal window was left open: " << TextOf(modal).toStdString();
             Seen << QStringLiteral("left open");
             modal->close();
         }
@@ -34,24 +50,46 @@ Answers::Answers()
 
 Answers::~Answers()
 {
-    EXPECT_TRUE(finished()) << "steps done: " << FAnswer.stepsDone();
+    EXPECT_TRUE(finished()) << "steps done: " << FNext << " of " << FSteps.size();
+}
+
+void Answers::Poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == FLast)
+        return;
+    FLast = modal;
+    if (FNext >= FSteps.size()) {
+        Seen << QStringLiteral("unexpected: ") + TextOf(modal);
+        QTimer::singleShot(0, modal, [modal] { modal->close(); });
+        return;
+    }
+    auto step = FSteps[FNext++];
+    // Act once the modal loop runs, never inside show().
+    QTimer::singleShot(0, modal, [step, modal] { step(modal); });
 }
 
 Answers& Answers::message()
 {
-    FAnswer.then([this](QWidget* modal) {
-        Seen << QStringLiteral("message: ") + ModalAnswer::messageText(modal);
-        answer::acceptMessage()(modal);
+    FSteps.push_back([this](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        Seen << (box ? QStringLiteral("message: ") : QStringLiteral("not a message: ")) + TextOf(modal);
+        QAbstractButton* button = box ? box->defaultButton() : nullptr;
+        if (!button && box && !box->buttons().isEmpty())
+            button = box->buttons().first();
+        if (button)
+            button->click();
+        else
+            modal->close();
     });
     return *this;
 }
 
 Answers& Answers::dialog(DialogStep step)
 {
-    FAnswer.then([this, step](QWidget* modal) {
+    FSteps.push_back([this, step](QWidget* modal) {
         auto* dialog = qobject_cast<TStock_CRUD*>(modal);
-        Seen << (dialog ? QStringLiteral("dialog: ") + dialog->windowTitle()
-                        : QStringLiteral("not the editor: ") + ModalAnswer::messageText(modal));
+        Seen << (dialog ? QStringLiteral("dialog: ") : QStringLiteral("not the editor: ")) + TextOf(modal);
         if (dialog)
             step(*dialog);
         else
@@ -62,7 +100,7 @@ Answers& Answers::dialog(DialogStep step)
 
 void Answers::start()
 {
-    FAnswer.start();
+    FPoll.start();
     FWatchdog.start();
 }
 

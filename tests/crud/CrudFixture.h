@@ -2,12 +2,12 @@
 // A fresh working folder with "stock.db", the store opened and closed by the
 // test, the sqlite3 shell as the judge of the file, and the modal windows of
 // an operation answered step by step.
-#include "ModalAnswer.h"
 #include "TempWorkDir.h"
 #include "uData.h"
 #include "ustock_crud.h"
 #include "ustock_model.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -22,8 +22,10 @@ TOrmStock Item(const std::string& serial, const std::string& technology = "T", c
 
 // The steps that answer the modal windows of one operation, in order. Message
 // boxes are accepted and their texts recorded; every window seen is named in
-// Seen ("message: <text>" or "dialog: <title>"). A window still open after a
-// while is closed, so that a missing step fails the test instead of hanging it.
+// Seen ("message: <text>", "dialog: <title>", or "unexpected: ..." for one
+// that no step was left for, which is closed). A window still open after a
+// while is closed too, so that a missing step fails the test instead of
+// hanging it. The polling stops with the object.
 class Answers {
 public:
     using DialogStep = std::function<void(TStock_CRUD& dialog)>;
@@ -33,12 +35,16 @@ public:
     Answers& message();
     Answers& dialog(DialogStep step);
     void start();
-    bool finished() const { return FAnswer.finished(); }
+    bool finished() const { return FNext >= FSteps.size(); }
 
     QStringList Seen;
 
 private:
-    ModalAnswer FAnswer;
+    void Poll();
+    std::vector<std::function<void(QWidget*)>> FSteps;
+    size_t FNext = 0;
+    QPointer<QWidget> FLast;
+    QTimer FPoll;
     QTimer FWatchdog;
 };
 

@@ -5,14 +5,17 @@
 #include "JFloatEdit.h"
 #include "LabeledEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -44,12 +47,28 @@ class EditorOperations : public CrudFixture {};
 TEST_F(EditorOperations, TheIdZeroAnswersIgnoreWithoutTouchingTheStoreOrShowingAnything)
 {
     closeStore(); // any access to the store would now fail
-    ModalAnswer watch;
-    watch.then(answer::acceptMessage()).start();
+    Answers answers;
+    answers.start();
     EXPECT_EQ(TStock_CRUD::Edit(0), mrIgnore);
     EXPECT_EQ(TStock_CRUD::Delete(0), mrIgnore);
     EXPECT_EQ(TStock_CRUD::ToggleActive(0), mrIgnore);
-    EXPECT_EQ(watch.stepsDone(), 0u);
+    EXPECT_TRUE(answers.Seen.isEmpty());
+}
+
+TEST_F(EditorOperations, AFailureOfTheStoreReleasesTheDialogAndGoesOn)
+{
+    closeStore();
+    const auto editors = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<TStock_CRUD*>(w) ? 1 : 0;
+        return n;
+    };
+    EXPECT_THROW(TStock_CRUD::Add(), std::logic_error);
+    EXPECT_THROW(TStock_CRUD::Edit(1), std::logic_error);
+    EXPECT_THROW(TStock_CRUD::Delete(1), std::logic_error);
+    EXPECT_THROW(TStock_CRUD::ToggleActive(1), std::logic_error);
+    EXPECT_EQ(editors(), 0);
 }
 
 struct NotFoundRow {
@@ -90,6 +109,7 @@ TEST_F(EditorOperations, AddingOnAnEmptyTableShowsBothLookupMessagesThenTheEmpty
     Answers answers;
     answers.message().message().dialog([](TStock_CRUD& d) {
         EXPECT_EQ(d.ui.sbtn_Ok->text(), "Add");
+        EXPECT_LE((d.geometry().center() - d.screen()->availableGeometry().center()).manhattanLength(), 6);
         EXPECT_EQ(d.focusWidget(), d.ui.lbledt_SerialNo);
         EXPECT_EQ(d.ui.cbobx_Technology->count(), 0);
         EXPECT_EQ(d.ui.cbobx_Module->count(), 0);
@@ -190,7 +210,7 @@ TEST_P(EditorCancel, AnswersCancelAndWritesNothing)
         TypeInto(d.ui.lbledt_SerialNo, "changed");
         d.ui.chbx_IsActive->click();
         if (GetParam().byFrame)
-            answer::closeByFrame()(&d);
+            d.close(); // as the window frame's close button does
         else
             ClickCancel(d);
     });

@@ -52,13 +52,13 @@ TEST_F(MainWindowCommands, WithNoRowSelectedNothingHappens)
     // A change behind the window's back shows whether a command reloaded.
     TOrmStock extra = Item("S3");
     ASSERT_NE(DataMan->FClient->Orm().Add(extra, true), 0);
-    ModalAnswer watch;
-    watch.then(answer::acceptMessage()).start();
+    Answers answers;
+    answers.start();
     w->ui.act_Edit->trigger();
     w->ui.act_Delete->trigger();
     w->ui.act_ToggleActive->trigger();
     w->LVSTNodeDblClick(w->ui.LVST, Row(*w, 1));
-    EXPECT_EQ(watch.stepsDone(), 0u);
+    EXPECT_TRUE(answers.Seen.isEmpty());
     EXPECT_EQ(RowIDs(*w), (std::vector<TID>{1, 2}));
 }
 
