@@ -16,7 +16,7 @@ ModalAnswer& ModalAnswer::then(Step step)
 void ModalAnswer::start(int timeoutMs)
 {
     m_deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs;
-    QTimer::singleShot(0, [this] { poll(); });
+    QTimer::singleShot(0, &m_guard, [this] { poll(); });
 }
 
 void ModalAnswer::poll()
@@ -30,7 +30,7 @@ void ModalAnswer::poll()
         // Act after the modal loop has settled, never inside show().
         QTimer::singleShot(0, modal, [step, modal] { step(modal); });
     }
-    QTimer::singleShot(10, [this] { poll(); });
+    QTimer::singleShot(10, &m_guard, [this] { poll(); });
 }
 
 QString ModalAnswer::messageText(QWidget* modal)

@@ -3,6 +3,7 @@
 // active (or a named top-level window is visible), lets the test inspect it and
 // then act on it; steps run in order from the event loop of whatever modal
 // run is active.
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -30,6 +31,8 @@ private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
     QPointer<QWidget> m_last;
+    // Context of the polling timers: they stop when this object goes.
+    QObject m_guard;
     qint64 m_deadline = 0;
 };
 
