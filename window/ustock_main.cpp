@@ -4,7 +4,9 @@
 #include "IniFiles.h"
 #include "frxClass.h"
 #include "uData.h"
+#include "uOptions_BarCode12mm.h"
 #include "uSortObj.h"
+#include "uoptions_barcode9mm.h"
 #include "ustock_crud.h"
 #include "ustock_model.h"
 
@@ -358,6 +360,16 @@ TID TStock_MAIN::GetSelectedID() const
     return rec ? rec->ID : 0;
 }
 
+QString TStock_MAIN::GetSelectedIDs() const
+{
+    QStringList ids;
+    for (PVirtualNode node = ui.LVST->GetFirstSelected(); node; node = ui.LVST->GetNextSelected(node)) {
+        if (const TOrmStock* rec = GetRecord(node))
+            ids << QString::number(rec->ID);
+    }
+    return ids.join(QLatin1Char(','));
+}
+
 void TStock_MAIN::LVSTNodeDblClick(TVirtualStringTree* /*Sender*/, PVirtualNode /*Node*/)
 {
     // The first selected row counts, which need not be the one clicked.
@@ -406,6 +418,10 @@ void TStock_MAIN::act_RefreshExecute()
 
 void TStock_MAIN::act_PrintBarCodes12mmExecute()
 {
+    // The list is not reloaded: printing changes no item.
+    const QString ids = GetSelectedIDs();
+    if (!ids.isEmpty())
+        TOptions_BarCode12mm::Execute(ids);
 }
 
 void TStock_MAIN::act_ImportCSVExecute()
@@ -424,4 +440,7 @@ void TStock_MAIN::act_ShowInactiveExecute()
 
 void TStock_MAIN::act_PrintBarCodes9mmExecute()
 {
+    const QString ids = GetSelectedIDs();
+    if (!ids.isEmpty())
+        TOptions_BarCode9mm::Execute(ids);
 }

@@ -41,6 +41,9 @@ public:
     // The ID of the first selected row in the list's order, hidden rows
     // included; 0 when none is selected.
     TID GetSelectedID() const;
+    // The IDs of all selected rows in the list's order, hidden rows included,
+    // in decimal joined by commas; empty when none is selected.
+    QString GetSelectedIDs() const;
     void LoadColumnOrder();
     void SaveColumnOrder();
 

@@ -8,6 +8,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 ModalScript::ModalScript(std::vector<Step> steps) : FSteps(std::move(steps))
 {
     FTimer.setInterval(10);

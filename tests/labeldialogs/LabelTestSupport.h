@@ -13,10 +13,14 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 class TStock_MAIN;
+
+// Failure messages show texts as text.
+void PrintTo(const QString& text, std::ostream* os);
 class TfrxReport;
 
 struct SeedItem {
