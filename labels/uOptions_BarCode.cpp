@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -51,12 +50,26 @@ void PlaceInClientArea(QGroupBox* box, std::initializer_list<QWidget*> controls)
 
 // The ID list reaches the store inside "ID IN (%s)", so it must hold nothing
 // but decimal IDs joined by single commas: no other text can change what the
-// condition does.
+// condition does. A plain scan, as a pattern match runs out of stack on the
+// list of a large selection.
 bool IsIDList(const QString& ids)
 {
-    static const QRegularExpression form(
-        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+(?:,-?[0-9]+)*")));
-    return form.match(ids).hasMatch();
+    bool idStarts = true; // a '-' may come
+    bool hasDigits = false;
+    for (const QChar c : ids) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            hasDigits = true;
+            idStarts = false;
+        } else if (c == QLatin1Char('-') && idStarts) {
+            idStarts = false;
+        } else if (c == QLatin1Char(',') && hasDigits) {
+            hasDigits = false;
+            idStarts = true;
+        } else {
+            return false;
+        }
+    }
+    return hasDigits;
 }
 
 } // namespace

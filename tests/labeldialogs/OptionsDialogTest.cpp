@@ -202,7 +202,8 @@ class RefusedIDList : public LabelPrinting, public ::testing::WithParamInterface
 
 INSTANTIATE_TEST_SUITE_P(Texts, RefusedIDList,
                          ::testing::Values("", "1 OR 1=1", "1) OR (1=1", "1);DELETE FROM Stock;--", "1--", "1,,2",
-                                           "1,", ",1", " 1", "1\n", "1, 2", "0x1", "\xd9\xa1"));
+                                           "1,", ",1", " 1", "1\n", "1, 2", "0x1", "\xd9\xa1", "-", "--1", "1-2",
+                                           "1,-", "1e3"));
 
 TEST_P(RefusedIDList, IsTakenAsNothingFound)
 {
@@ -215,6 +216,20 @@ TEST_P(RefusedIDList, IsTakenAsNothingFound)
     const auto all = DataMan->FClient->Orm().RetrieveList<TOrmStock>("", {}, "");
     ASSERT_TRUE(all);
     EXPECT_EQ(all->Count(), 2);
+}
+
+// The list of a large selection is queried as a whole.
+TEST_F(LabelPrinting, ALongIDListIsQueried)
+{
+    const auto ids = Seed({{"S1"}, {"S2"}, {"S3"}});
+    OpenMainWindow();
+    QStringList list;
+    for (int id = 200000; id > 0; --id)
+        list << QString::number(id);
+
+    ModalScript script({PressOk(), ClosePreview()});
+    EXPECT_EQ(TOptions_BarCode12mm::Execute(list.join(QLatin1Char(','))), 1);
+    EXPECT_EQ(PageItems(Report()), (QStringList{"MAT-S1", "MAT-S2", "MAT-S3"}));
 }
 
 TEST_F(LabelPrinting, NegativeAndWideIDsAreQueried)
