@@ -23,8 +23,17 @@ ModalScript::ModalScript(std::vector<Step> steps) : FSteps(std::move(steps))
 void ModalScript::Poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == FLast || !modal->isVisible())
+    if (!modal || modal == FLast || !modal->isVisible()) {
+        FCandidate = nullptr;
         return;
+    }
+    // A window counts once it is still the active modal one at the next poll:
+    // a dialog shows through for a moment while the window above it closes.
+    if (modal != FCandidate) {
+        FCandidate = modal;
+        return;
+    }
+    FCandidate = nullptr;
     FLast = modal;
     auto* box = qobject_cast<QMessageBox*>(modal);
     Seen << (box ? QStringLiteral("message: ") + box->text() : modal->objectName());

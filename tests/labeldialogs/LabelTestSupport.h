@@ -45,6 +45,7 @@ private:
     std::vector<Step> FSteps;
     size_t FNext = 0;
     QPointer<QWidget> FLast;
+    QPointer<QWidget> FCandidate;
     QTimer FTimer;
 };
 

@@ -24,7 +24,12 @@ void ModalAnswer::poll()
     if (finished() || QDateTime::currentMSecsSinceEpoch() > m_deadline)
         return;
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != m_last && modal->isVisible()) {
+    // A window counts once it is still the active modal one at the next poll:
+    // a dialog shows through for a moment while the window above it closes.
+    const bool steady = modal && modal == m_candidate;
+    m_candidate = modal;
+    if (steady && modal != m_last && modal->isVisible()) {
+        m_candidate = nullptr;
         m_last = modal;
         Step step = m_steps[m_next++];
         // Act after the modal loop has settled, never inside show().

@@ -31,6 +31,7 @@ private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
     QPointer<QWidget> m_last;
+    QPointer<QWidget> m_candidate;
     // Context of the polling timers: they stop when this object goes.
     QObject m_guard;
     qint64 m_deadline = 0;
