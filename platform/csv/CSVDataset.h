@@ -95,7 +95,8 @@ public:
 
     // Opens empty with the columns of FieldDefs; the file is not touched.
     void CreateDataset();
-    // Reads and parses the whole file. Nothing changes when it fails.
+    // Reads and parses the whole file. With FirstLineAsFieldNames the header
+    // row replaces FieldDefs. Nothing changes when it fails.
     void Open();
     // Posts a pending row and, when rows were added or the dataset was
     // created empty, writes the file whole. A file that cannot be written
@@ -110,6 +111,7 @@ public:
     void First();
     void Next();
     // True past the last row, and on a dataset without rows or not open.
+    // (Not "EOF": <cstdio> takes that name as a macro.)
     bool Eof() const;
     int RecordCount() const { return static_cast<int>(FRecords.size()); }
 
