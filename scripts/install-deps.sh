@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the program needs on Debian 12.
-# This is the one list of packages; it installs only what is missing.
+# Installs what building and running the program needs on Debian 12, and with
+# --tests also what its tests use. This is the one list of packages; it
+# installs only what is missing.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libzbar-dev zbar-tools poppler-utils
-  xvfb xauth fonts-liberation fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev libzbar-dev
+  fonts-liberation fonts-dejavu-core
 )
+# The tests' independent judges (sqlite3 above, zbar, poppler) and the CUPS
+# queue that writes PDFs, on which CI prints real labels.
+test_packages=(
+  zbar-tools poppler-utils
+  cups cups-client cups-pdf
+)
+[ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
