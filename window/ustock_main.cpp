@@ -1,6 +1,7 @@
 #include "ustock_main.h"
 
 #include "Forms.h"
+#include "CSVNumbers.h"
 #include "IniFiles.h"
 #include "frxClass.h"
 #include "uData.h"
@@ -342,16 +343,69 @@ std::string TStock_MAIN::FormatNotes(const std::string& notes)
     return text;
 }
 
-void TStock_MAIN::LVSTCompareNodes(TVirtualStringTree* /*Sender*/, PVirtualNode /*Node1*/, PVirtualNode /*Node2*/,
+void TStock_MAIN::LVSTCompareNodes(TVirtualStringTree* /*Sender*/, PVirtualNode Node1, PVirtualNode Node2,
                                    int /*Column*/, int& Result)
 {
     // Without sort keys every pair is equal, so the rows keep the store's order.
     if (!FSortList || FSortList->FList.empty())
-        Result = 0;
+        return;
+    const TOrmStock* A = GetRecord(Node1);
+    const TOrmStock* B = GetRecord(Node2);
+    if (!A || !B)
+        return;
+    // The keys apply in order; a later key only breaks the ties of those before.
+    for (const auto& key : FSortList->FList) {
+        Result = CompareByKey(*key, *A, *B);
+        if (Result != 0)
+            return;
+    }
 }
 
-void TStock_MAIN::LVSTHeaderClick(TVTHeader* /*Sender*/, const TVTHeaderHitInfo& /*HitInfo*/)
+int32_t TStock_MAIN::CompareByKey(const TSortObj& key, const TOrmStock& A, const TOrmStock& B)
 {
+    switch (key.Column) {
+    case 0:
+        return key.CompareInt(LowInt32(A.ID), LowInt32(B.ID));
+    case 1:
+        return key.CompareStr(A.SerialNo, B.SerialNo);
+    case 2:
+        return key.CompareStr(A.MaterialNo, B.MaterialNo);
+    case 3:
+        return key.CompareStr(A.Technology(), B.Technology());
+    case 4:
+        return key.CompareStr(A.Module(), B.Module());
+    case 5:
+        return key.CompareStr(A.LocalDescr, B.LocalDescr);
+    case 6:
+        return key.CompareStr(A.DOPDescr, B.DOPDescr);
+    case 7:
+        // The cell texts, so inactive ("N") sorts before active ("Y").
+        return key.CompareStr(BoolToYN(A.IsActive), BoolToYN(B.IsActive));
+    case 8:
+        return key.CompareStr(FormatNotes(A.Notes), FormatNotes(B.Notes));
+    case 9:
+        return key.CompareCurrency(A.Quantity, B.Quantity);
+    default:
+        return 0;
+    }
+}
+
+void TStock_MAIN::LVSTHeaderClick(TVTHeader* Sender, const TVTHeaderHitInfo& HitInfo)
+{
+    TVTHeader& header = Sender ? *Sender : ui.LVST->Header();
+    TVTHeader::TColumns& columns = header.Columns();
+    // Only a left click on a column sorts; where in the column does not matter.
+    if (HitInfo.Button != TMouseButton::mbLeft || HitInfo.Column < 0 || HitInfo.Column >= columns.Count())
+        return;
+    if (HitInfo.Shift.testFlag(Qt::ControlModifier))
+        FSortList->AddOrToggle(HitInfo.Column);
+    else
+        FSortList->SetSingle(HitInfo.Column);
+    ui.LVST->SortTree(HitInfo.Column, header.SortDirection(), true);
+    for (int i = 0; i < columns.Count(); ++i)
+        columns[i].SetImageIndex(-1);
+    for (const auto& key : FSortList->FList)
+        columns[key->Column].SetImageIndex(key->ImageIndex);
 }
 
 TID TStock_MAIN::GetSelectedID() const

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QIcon>
 #include <QMainWindow>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ class TDataMan;
 class TfrxReport;
 class TOrmStock;
 class TSortList;
+class TSortObj;
 
 class TStock_MAIN : public QMainWindow {
     Q_OBJECT
@@ -80,6 +82,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The comparison of two records for one sort key.
+    static int32_t CompareByKey(const TSortObj& key, const TOrmStock& A, const TOrmStock& B);
     void SetupColumns();
     void SetupActions();
 

@@ -45,11 +45,9 @@ public:
             db.Execute("COMMIT");
         }
         Window = std::make_unique<TStock_MAIN>();
-        DefaultCompare = Window->ui.LVST->OnCompareNodes;
     }
 
     std::unique_ptr<TStock_MAIN> Window;
-    TVirtualStringTree::TVTCompareEvent DefaultCompare;
 
 private:
     QTemporaryDir m_dir;
@@ -88,25 +86,32 @@ void RunLoadData(benchmark::State& state)
     state.counters["rows"] = w.ui.LVST->VisibleCount();
 }
 
+// A header click as the user makes it, plain or with Ctrl.
+void ClickHeader(TStock_MAIN& w, int column, bool ctrl)
+{
+    TVTHeaderHitInfo hit;
+    hit.Button = TMouseButton::mbLeft;
+    hit.Shift = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+    hit.Column = column;
+    w.LVSTHeaderClick(&w.ui.LVST->Header(), hit);
+}
+
 void BM_LoadDataWithoutSortKeys(benchmark::State& state)
 {
-    Data().Window->ui.LVST->OnCompareNodes = Data().DefaultCompare;
     RunLoadData(state);
 }
 BENCHMARK(BM_LoadDataWithoutSortKeys)->Unit(benchmark::kMillisecond);
 
+// The window's own compare event with the keys Module, then Serial No.
 void BM_LoadDataSortedByModuleThenSerialNo(benchmark::State& state)
 {
     TStock_MAIN& w = *Data().Window;
-    w.ui.LVST->OnCompareNodes = [&w](TVirtualStringTree*, PVirtualNode a, PVirtualNode b, int, int& result) {
-        const TOrmStock* x = w.GetRecord(a);
-        const TOrmStock* y = w.GetRecord(b);
-        result = CompareBytes(x->Module(), y->Module());
-        if (result == 0)
-            result = CompareBytes(x->SerialNo, y->SerialNo);
-    };
+    ClickHeader(w, 4, false);
+    ClickHeader(w, 1, true);
     RunLoadData(state);
-    w.ui.LVST->OnCompareNodes = Data().DefaultCompare;
+    // Ctrl+clicks drop the keys again: each turns an ascending key descending, then drops it.
+    for (int column : {1, 1, 4, 4})
+        ClickHeader(w, column, true);
 }
 BENCHMARK(BM_LoadDataSortedByModuleThenSerialNo)->Unit(benchmark::kMillisecond);
 

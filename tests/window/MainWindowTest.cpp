@@ -39,15 +39,6 @@ std::vector<int> Positions(TStock_MAIN& w)
     return result;
 }
 
-// The IDs of the rows in the list's order.
-std::vector<TID> RowIDs(TStock_MAIN& w)
-{
-    std::vector<TID> ids;
-    for (PVirtualNode n = w.ui.LVST->GetFirst(); n; n = w.ui.LVST->GetNext(n))
-        ids.push_back(w.GetRecord(n) ? w.GetRecord(n)->ID : -1);
-    return ids;
-}
-
 QString Cell(TStock_MAIN& w, PVirtualNode node, int column)
 {
     QString text = QStringLiteral("Node");

@@ -5,7 +5,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 TOrmStock MakeItem(TID id, const std::string& serial, bool active, const std::string& module, TCurrency quantity,
@@ -29,6 +32,73 @@ void SeedStore(const std::vector<TOrmStock>& items)
     TDataMan store;
     for (TOrmStock item : items)
         ASSERT_NE(store.FClient->Orm().Add(item, true, item.ID != 0), 0) << item.SerialNo;
+}
+
+TOrmStock MakeItem(const ItemSpec& spec)
+{
+    TOrmStock item;
+    item.ID = spec.id;
+    item.SerialNo = spec.serial;
+    item.MaterialNo = spec.material;
+    item.SetTechnology(spec.technology);
+    item.SetModule(spec.module);
+    if (!spec.localDescr.empty())
+        item.LocalDescr = spec.localDescr;
+    item.DOPDescr = spec.dop;
+    item.Notes = spec.notes;
+    item.IsActive = spec.active;
+    item.Quantity = spec.quantity;
+    return item;
+}
+
+void SeedItems(const std::vector<ItemSpec>& items)
+{
+    std::vector<TOrmStock> records;
+    for (const ItemSpec& spec : items)
+        records.push_back(MakeItem(spec));
+    SeedStore(records);
+}
+
+std::vector<TID> RowIDs(TStock_MAIN& w)
+{
+    std::vector<TID> ids;
+    for (PVirtualNode n = w.ui.LVST->GetFirst(); n; n = w.ui.LVST->GetNext(n))
+        ids.push_back(w.GetRecord(n) ? w.GetRecord(n)->ID : -1);
+    return ids;
+}
+
+std::vector<TID> VisibleRowIDs(TStock_MAIN& w)
+{
+    std::vector<TID> ids;
+    for (PVirtualNode n = w.ui.LVST->GetFirst(); n; n = w.ui.LVST->GetNext(n)) {
+        if (!w.ui.LVST->IsFiltered(n))
+            ids.push_back(w.GetRecord(n) ? w.GetRecord(n)->ID : -1);
+    }
+    return ids;
+}
+
+void ClickHeader(TStock_MAIN& w, int column, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
+{
+    QHeaderView* header = w.ui.LVST->view()->header();
+    QWidget* target = header->viewport();
+    const QPoint pos = column < 0
+        ? QPoint(header->length() + 20, header->height() / 2)
+        : QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    ASSERT_LT(pos.x(), target->width()) << "column " << column << " is not on the screen";
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button, held, modifiers);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+std::vector<int> HeaderImages(TStock_MAIN& w)
+{
+    std::vector<int> images;
+    auto& columns = w.ui.LVST->Header().Columns();
+    for (int i = 0; i < columns.Count(); ++i)
+        images.push_back(columns[i].ImageIndex());
+    return images;
 }
 
 DialogLog::DialogLog()
