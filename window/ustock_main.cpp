@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
@@ -174,6 +175,11 @@ void TStock_MAIN::SetupActions()
         }
         Protect([this] { act_ShowInactiveExecute(); });
     });
+
+    // Connected after the layout is built, so loading the form's text runs no filter.
+    connect(ui.edt_Filter, &QLineEdit::textChanged, this, [this] { Protect([this] { edt_FilterChange(); }); });
+    connect(ui.btn_Clear, &QPushButton::clicked, this, [this] { Protect([this] { btn_ClearClick(); }); });
+    connect(ui.spbtn_FindClose, &QToolButton::clicked, this, [this] { Protect([this] { spbtn_FindCloseClick(); }); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -458,6 +464,61 @@ void TStock_MAIN::act_ToggleActiveExecute()
 
 void TStock_MAIN::act_FindExecute()
 {
+    if (ui.pnl_Find->isHidden())
+        ShowFindPanel();
+    else
+        HideFindPanel();
+}
+
+void TStock_MAIN::ShowFindPanel()
+{
+    // Emptying the edit shows every row again before the panel appears; the
+    // keyboard focus stays where it was.
+    ui.edt_Filter->setText(QString());
+    ui.pnl_Find->show();
+}
+
+void TStock_MAIN::HideFindPanel()
+{
+    // A hidden panel never leaves a filter in force.
+    ui.edt_Filter->setText(QString());
+    ui.pnl_Find->hide();
+}
+
+void TStock_MAIN::spbtn_FindCloseClick()
+{
+    HideFindPanel();
+}
+
+void TStock_MAIN::btn_ClearClick()
+{
+    ui.edt_Filter->setText(QString());
+}
+
+void TStock_MAIN::edt_FilterChange()
+{
+    ApplyFilter(ui.edt_Filter->text().toStdString());
+    const int count = ui.LVST->VisibleCount();
+    if (!ui.edt_Filter->text().isEmpty())
+        SetStatusText(QStringLiteral("Record Count = %1 (Filtered)").arg(count));
+    else
+        SetStatusText(QStringLiteral("Record Count = %1").arg(count));
+}
+
+void TStock_MAIN::ApplyFilter(const std::string& filter)
+{
+    TVirtualStringTree* list = ui.LVST;
+    // One layout and repaint for the whole pass, also when it is left by an exception.
+    list->BeginUpdate();
+    const auto endUpdate = qScopeGuard([list] { list->EndUpdate(); });
+    for (PVirtualNode node = list->GetFirst(); node; node = list->GetNext(node)) {
+        if (filter.empty()) {
+            list->SetFiltered(node, false);
+            continue;
+        }
+        if (const TOrmStock* rec = GetRecord(node))
+            list->SetFiltered(node, rec->GetSearchText().find(filter) == std::string::npos);
+    }
 }
 
 void TStock_MAIN::act_ExitExecute()

@@ -60,6 +60,17 @@ public:
     void LVSTHeaderClick(TVTHeader* Sender, const TVTHeaderHitInfo& HitInfo);
     void LVSTNodeDblClick(TVirtualStringTree* Sender, PVirtualNode Node);
 
+    // The find panel: showing and hiding it empties the filter text first.
+    void ShowFindPanel();
+    void HideFindPanel();
+    void spbtn_FindCloseClick();
+    void btn_ClearClick();
+    // Filters the rows by the edit's text and puts the count into the status bar.
+    void edt_FilterChange();
+    // Hides every row whose record's search text does not hold the filter
+    // (bytes, case-sensitive); an empty filter shows every row.
+    void ApplyFilter(const std::string& filter);
+
     // The notes with every line break (CR LF, CR or LF) replaced by ", ".
     static std::string FormatNotes(const std::string& notes);
 
