@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class QFileDialog;
 class QMenu;
 class TDataMan;
 class TfrxReport;
@@ -30,6 +31,9 @@ public:
     QMenu* PopupMenu1 = nullptr;
     // 0 an upward triangle (ascending key), 1 a downward one (descending key).
     QList<QIcon> VST_Header_Images;
+    // The file dialogs of the CSV export and import, made when first needed.
+    QFileDialog* SaveDialog = nullptr;
+    QFileDialog* OpenDialog = nullptr;
     // The report the label actions build their pages into.
     std::unique_ptr<TfrxReport> frxReport;
 
@@ -70,6 +74,11 @@ public:
     // Hides every row whose record's search text does not hold the filter
     // (bytes, case-sensitive); an empty filter shows every row.
     void ApplyFilter(const std::string& filter);
+
+    // Writes the selected rows, in the list's order, to a new CSV file.
+    void ExportCSV();
+    // Adds one item per data row of a CSV file.
+    void ImportCSV();
 
     // The notes with every line break (CR LF, CR or LF) replaced by ", ".
     static std::string FormatNotes(const std::string& notes);

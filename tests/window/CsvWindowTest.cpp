@@ -1,0 +1,365 @@
+// CSV export and import from the main window: real files, the window's own
+// file dialogs answered as the user answers them, and the store (or the
+// sqlite3 shell) as the judge of what was imported.
+#include "Forms.h"
+#include "ModalAnswer.h"
+#include "SqlDatabase.h"
+#include "TempWorkDir.h"
+#include "WindowTestSupport.h"
+#include "uData.h"
+#include "ustock_main.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string ExportHeader =
+    "Label;Serial Number;Mat Number;Technology;Module;Local Description;DOP Description;Notes;Quantity\n";
+const std::string ImportHeader = "Serial Number;Mat Number;Technology;Module;DOP Description\n";
+
+// What an import stores of one item; every imported item is also active,
+// has its print flag set, empty notes and quantity 0.
+struct Imported {
+    std::string serial, material, technology, module, localDescr, dop;
+    bool operator==(const Imported&) const = default;
+};
+
+// The path between double quotes, as the messages name a file.
+QString Quoted(const std::string& path)
+{
+    return QLatin1Char('"') + QString::fromStdString(path) + QLatin1Char('"');
+}
+
+void PrintTo(const Imported& i, std::ostream* os)
+{
+    *os << ::testing::PrintToString(std::vector<std::string>{i.serial, i.material, i.technology, i.module,
+                                                             i.localDescr, i.dop});
+}
+
+} // namespace
+
+class CsvFiles : public ::testing::Test {
+protected:
+    void Open(const std::vector<ItemSpec>& items)
+    {
+        SeedItems(items);
+        window = std::make_unique<TStock_MAIN>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        dialogs.Texts.clear();
+    }
+
+    std::string Path(const std::string& name) { return dir.file(name); }
+
+    // Triggers the action and answers its file dialog with the path, or
+    // cancels it for an empty path. Message boxes are answered by `dialogs`.
+    void RunWithFile(QAction* action, const std::string& path)
+    {
+        seenDialog = nullptr;
+        ModalAnswer answers;
+        answers.then([this, path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            seenDialog = dialog;
+            if (path.empty()) {
+                dialog->reject();
+            } else {
+                // The path typed into the name box, then the accept button.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                if (!name || !buttons) {
+                    dialog->reject();
+                    return;
+                }
+                name->setText(QString::fromStdString(path));
+                buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                : QDialogButtonBox::Open)
+                    ->click();
+            }
+        });
+        answers.start();
+        // A dialog nobody could answer fails the test instead of hanging it.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        watchdog.start(15000);
+        action->trigger();
+        EXPECT_TRUE(answers.finished()) << "no file dialog came up";
+    }
+    void Export(const std::string& path) { RunWithFile(window->ui.act_ExportCSV, path); }
+    void Import(const std::string& path) { RunWithFile(window->ui.act_ImportCSV, path); }
+
+    // The window on one stored item, and an import of a file of that text;
+    // the status text reads "before" unless the import reloads the list.
+    void ImportText(const std::string& text)
+    {
+        Open({ItemSpec().Serial("already there")});
+        WriteTextFile(Path("in.csv"), text);
+        window->SetStatusText("before");
+        Import(Path("in.csv"));
+    }
+
+    void SelectIDs(const std::vector<TID>& ids)
+    {
+        for (PVirtualNode n = window->ui.LVST->GetFirst(); n; n = window->ui.LVST->GetNext(n))
+            window->ui.LVST->SetSelected(n, std::find(ids.begin(), ids.end(), window->GetRecord(n)->ID) != ids.end());
+    }
+
+    // The items stored after the first `skip`, in ID order, as an import stores them.
+    std::vector<Imported> StoredAfter(size_t skip)
+    {
+        std::vector<Imported> result;
+        const auto list = DataMan->FClient->Orm().RetrieveList<TOrmStock>("", {}, "");
+        size_t index = 0;
+        for (const TOrmStock* rec : *list) {
+            if (index++ < skip)
+                continue;
+            result.push_back({rec->SerialNo, rec->MaterialNo, rec->Technology(), rec->Module(), rec->LocalDescr,
+                              rec->DOPDescr});
+            EXPECT_TRUE(rec->IsActive && rec->PrintFlag) << rec->SerialNo;
+            EXPECT_EQ(rec->Notes, "") << rec->SerialNo;
+            EXPECT_EQ(rec->Quantity, 0) << rec->SerialNo;
+        }
+        return result;
+    }
+
+    TempWorkDir dir;
+    DialogLog dialogs;
+    std::unique_ptr<TStock_MAIN> window;
+    QPointer<QFileDialog> seenDialog;
+};
+
+// ---------------------------------------------------------------- export
+
+TEST_F(CsvFiles, ExportWritesTheSelectedRowsInTheListsOrderHiddenOnesIncluded)
+{
+    Open({ItemSpec()
+              .Serial("a;b")
+              .Material("say \"hi\"")
+              .Technology("Fibre")
+              .Module("X1")
+              .Dop(" lead")
+              .Notes("l1\r\nl2")
+              .Quantity(125000),
+          ItemSpec().Serial("plain").Dop("trail\t").Quantity(30000), ItemSpec().Serial("hidden"),
+          ItemSpec().Serial("unselected"), ItemSpec().Id(2147483648).Serial("big").Material(std::string(300, 'm'))});
+    // Serial numbers descending: unselected, plain, hidden, big, a;b.
+    ClickHeader(*window, 1);
+    ClickHeader(*window, 1);
+    SelectIDs({1, 2, 3, 2147483648});
+    window->ui.act_Find->trigger();
+    QTest::keyClicks(window->ui.edt_Filter, "a");
+    ASSERT_EQ(VisibleRowIDs(*window), (std::vector<TID>{2, 1}));
+
+    Export(Path("out.csv"));
+    EXPECT_TRUE(dialogs.Texts.isEmpty()) << dialogs.Texts.join('|').toStdString();
+    EXPECT_EQ(ReadTextFile(Path("out.csv")),
+              ExportHeader + "2;plain;;T;M;T: M;\"trail\t\";;3\n" + "3;hidden;;T;M;T: M;;;0\n" +
+                  "-2147483648;big;" + std::string(255, 'm') + ";T;M;T: M;;;0\n" +
+                  "1;\"a;b\";\"say \"\"hi\"\"\";Fibre;X1;Fibre: X1;\" lead\";\"l1\nl2\";12.5\n");
+}
+
+TEST_F(CsvFiles, ExportWithoutASelectionWritesTheHeaderOnly)
+{
+    Open({ItemSpec().Serial("S1")});
+    Export(Path("empty.csv"));
+    EXPECT_EQ(ReadTextFile(Path("empty.csv")), ExportHeader);
+    ASSERT_TRUE(seenDialog);
+    EXPECT_EQ(seenDialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(seenDialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(seenDialog->defaultSuffix().isEmpty());
+}
+
+TEST_F(CsvFiles, ExportToAnExistingFileIsRefusedAndLeavesItUnchanged)
+{
+    Open({ItemSpec().Serial("S1")});
+    WriteTextFile(Path("taken.csv"), "keep me\r\n");
+    SelectIDs({1});
+    Export(Path("taken.csv"));
+    EXPECT_EQ(dialogs.Texts, QStringList{Quoted(Path("taken.csv")) + " already exists"});
+    EXPECT_EQ(ReadTextFile(Path("taken.csv")), "keep me\r\n");
+}
+
+TEST_F(CsvFiles, CancellingTheExportWritesNothing)
+{
+    Open({ItemSpec().Serial("S1")});
+    Export("");
+    EXPECT_TRUE(dialogs.Texts.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.csv"}, QDir::Files), QStringList());
+}
+
+TEST_F(CsvFiles, AFileThatCannotBeCreatedReachesTheDefaultHandler)
+{
+    Open({ItemSpec().Serial("S1")});
+    const std::string path = "/proc/stock-export.csv";
+    Export(path);
+    ASSERT_EQ(dialogs.Texts.size(), 1);
+    EXPECT_TRUE(dialogs.Texts[0].startsWith(QString::fromStdString("Unable to create file \"" + path + "\": ")))
+        << dialogs.Texts[0].toStdString();
+    EXPECT_TRUE(dialogs.Texts[0].endsWith("Press Abort to kill the program."));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+}
+
+// ---------------------------------------------------------------- import
+
+TEST_F(CsvFiles, AnExportedFileImportsAsNewItemsAndStaysUnchanged)
+{
+    Open({ItemSpec().Serial("S1").Material("M1").Technology("Fibre").Module("X1").Dop("D1").Notes("n").Quantity(
+              25000),
+          ItemSpec().Serial("q\"; x").Technology("Copper").Module("").LocalDescr("stale").Dop("line\r\nbreak")});
+    SelectIDs({1, 2});
+    Export(Path("round.csv"));
+    const std::string exported = ReadTextFile(Path("round.csv"));
+    window->SetStatusText("before");
+
+    Import(Path("round.csv"));
+    EXPECT_TRUE(dialogs.Texts.isEmpty()) << dialogs.Texts.join('|').toStdString();
+    EXPECT_EQ(ReadTextFile(Path("round.csv")), exported);
+    EXPECT_EQ(window->StatusText(), "Record Count = 4");
+    ASSERT_TRUE(seenDialog);
+    EXPECT_EQ(seenDialog->acceptMode(), QFileDialog::AcceptOpen);
+
+    // The shell reads the file once the window has let go of it.
+    window.reset();
+    EXPECT_EQ(runCommand("sqlite3 -batch stock.db \"SELECT ID, SerialNo, MaterialNo, Technology, Module, LocalDescr, "
+                         "hex(DOPDescr), Notes, IsActive, PrintFlag, Quantity FROM Stock WHERE ID > 2\""),
+              "3|S1|M1|Fibre|X1|Fibre: X1|4431||1|1|0.0\n"
+              "4|q\"; x||Copper||Copper: |6C696E650A627265616B||1|1|0.0\n");
+}
+
+struct ImportCase {
+    const char* name;
+    std::string file;
+    std::vector<Imported> items;
+};
+
+void PrintTo(const ImportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ImportFile : public CsvFiles, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ImportFile, AddsOneItemPerDataRow)
+{
+    ImportText(GetParam().file);
+    EXPECT_TRUE(dialogs.Texts.isEmpty()) << dialogs.Texts.join('|').toStdString();
+    EXPECT_EQ(StoredAfter(1), GetParam().items);
+    EXPECT_EQ(window->StatusText(), QStringLiteral("Record Count = %1").arg(1 + GetParam().items.size()));
+    EXPECT_EQ(ReadTextFile(Path("in.csv")), GetParam().file);
+}
+
+const Imported S1{"S1", "M1", "Fibre", "X1", "Fibre: X1", "D1"};
+const Imported Blank{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportFile,
+    ::testing::Values(
+        ImportCase{"ExportedLayout", ExportHeader + "7;S1;M1;Fibre;X1;ignored;D1;ignored;5\n", {S1}},
+        ImportCase{"OtherOrderOtherCaseExtraColumns",
+                   "module;EXTRA;dop description;serial number;TECHNOLOGY;Mat Number\nX1;e;D1;S1;Fibre;M1\n",
+                   {S1}},
+        ImportCase{"ShortRow", ImportHeader + "S1;M1\n", {{"S1", "M1", "", "", "", ""}}},
+        ImportCase{"ModuleOnly", ImportHeader + ";;;X1;\n", {{"", "", "", "X1", ": X1", ""}}},
+        ImportCase{"BlankLineAndSecondLineBreakAtTheEnd",
+                   ImportHeader + "S1;M1;Fibre;X1;D1\n\nS1;M1;Fibre;X1;D1\n\n",
+                   {S1, Blank, S1, Blank}},
+        ImportCase{"CrLfRows", ImportHeader + "S1;M1;Fibre;X1;D1\r\nS1;M1;Fibre;X1;D1\r\n", {S1, S1}},
+        ImportCase{"QuotedCell",
+                   ImportHeader + "\"a;b\r\nc \"\"q\"\"\";M1;Fibre;X1;D1\n",
+                   {{"a;b\nc \"q\"", "M1", "Fibre", "X1", "Fibre: X1", "D1"}}},
+        ImportCase{"LongCellCut", ImportHeader + std::string(300, 'x') + ";M1;Fibre;X1;D1\n",
+                   {{std::string(255, 'x'), "M1", "Fibre", "X1", "Fibre: X1", "D1"}}},
+        ImportCase{"HeaderOnly", ImportHeader, {}},
+        ImportCase{"HeaderOnlyWithoutTheColumns", "Foo;Bar\n", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    std::string file;
+    std::string message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RefusedFile : public CsvFiles, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFile, StoresNothingAndReachesTheDefaultHandlerWithoutAReload)
+{
+    ImportText(GetParam().file);
+    EXPECT_EQ(dialogs.Texts, QStringList{TApplication::ExceptionText(QString::fromStdString(GetParam().message))});
+    EXPECT_EQ(StoredAfter(1), std::vector<Imported>{});
+    EXPECT_EQ(window->StatusText(), "before");
+    EXPECT_EQ(ReadTextFile(Path("in.csv")), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFile,
+    ::testing::Values(
+        // A byte-order mark becomes part of the first column's name.
+        RefusedCase{"ByteOrderMark", "\xEF\xBB\xBF" + ImportHeader + "S1;M1;Fibre;X1;D1\n",
+                    "Field not found : \"Serial Number\""},
+        RefusedCase{"MissingColumn", "Serial Number;Mat Number;Module;DOP Description\nS1;M1;X1;D1\n",
+                    "Field not found : \"Technology\""},
+        // The whole file is checked before the first row is stored.
+        RefusedCase{"LongRowAfterAGoodOne", ImportHeader + "S1;M1;Fibre;X1;D1\nS1;M1;Fibre;X1;D1;extra\n",
+                    "List index (5) out of bounds"},
+        RefusedCase{"EmptyFile", "", "Missing (compatible) underlying dataset, can not open"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CsvFiles, AMissingFileIsReportedAndTheListReloaded)
+{
+    Open({ItemSpec().Serial("S1")});
+    window->SetStatusText("before");
+    Import(Path("nope.csv"));
+    EXPECT_EQ(dialogs.Texts, QStringList{Quoted(Path("nope.csv")) + " does not exist"});
+    EXPECT_EQ(window->StatusText(), "Record Count = 1");
+}
+
+TEST_F(CsvFiles, CancellingTheImportStillReloads)
+{
+    Open({ItemSpec().Serial("S1")});
+    window->SetStatusText("before");
+    Import("");
+    EXPECT_TRUE(dialogs.Texts.isEmpty());
+    EXPECT_EQ(window->StatusText(), "Record Count = 1");
+}
+
+TEST_F(CsvFiles, ARefusedAddShowsError200ForThatRowOnly)
+{
+    {
+        TDataMan store;
+        store.FClient->Server().DB().Execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'BAD' COLLATE BINARY "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    Open({ItemSpec().Serial("already there")});
+    WriteTextFile(Path("in.csv"), ImportHeader + "S1;M1;Fibre;X1;D1\nBAD;M;T;M;D\nS1;M1;Fibre;X1;D1\n");
+    Import(Path("in.csv"));
+    EXPECT_EQ(dialogs.Texts, QStringList{"Error 200 - Record not added"});
+    EXPECT_EQ(StoredAfter(1), (std::vector<Imported>{S1, S1}));
+    EXPECT_EQ(window->StatusText(), "Record Count = 3");
+}
