@@ -25,16 +25,9 @@ namespace {
 
 constexpr double QuantityScale = 10000.0;
 
-TDataMan& Data()
-{
-    if (!DataMan || !DataMan->FClient)
-        throw std::logic_error("The stock database is not open");
-    return *DataMan;
-}
-
 IRestOrm& Orm()
 {
-    return Data().FClient->Orm();
+    return RequireDataMan().FClient->Orm();
 }
 
 // The drop-down entries in their sorted order, letter case ignored; equal
@@ -139,6 +132,13 @@ TCurrency ScaledQuantity(double value)
 
 } // namespace
 
+TDataMan& RequireDataMan()
+{
+    if (!DataMan || !DataMan->FClient)
+        throw std::logic_error("The stock database is not open");
+    return *DataMan;
+}
+
 std::string BoolToYN(bool value)
 {
     return value ? "Y" : "N";
@@ -218,10 +218,10 @@ bool TStock_CRUD::LoadRecord(TID ID)
 void TStock_CRUD::LoadLookups()
 {
     TStrings items;
-    if (!Data().GetDistinctValues(&TOrmStock::OrmClass(), "Technology", &items))
+    if (!RequireDataMan().GetDistinctValues(&TOrmStock::OrmClass(), "Technology", &items))
         ShowMessage("Error loading category 1 lookup");
     SetSortedItems(ui.cbobx_Technology, items);
-    if (!Data().GetDistinctValues(&TOrmStock::OrmClass(), "Module", &items))
+    if (!RequireDataMan().GetDistinctValues(&TOrmStock::OrmClass(), "Module", &items))
         ShowMessage("Error loading category 2 lookup");
     SetSortedItems(ui.cbobx_Module, items);
 }

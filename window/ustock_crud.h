@@ -9,7 +9,12 @@
 #include <memory>
 #include <string>
 
+class TDataMan;
 class TOrmStock;
+
+// The data manager; raises when the store could not be opened at start, so
+// that a command then fails with a message instead of crashing.
+TDataMan& RequireDataMan();
 
 // The answers of the editor's operations.
 using TModalResult = int;

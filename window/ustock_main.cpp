@@ -295,7 +295,7 @@ void TStock_MAIN::LoadData()
 {
     ui.LVST->Clear();
     FRecords.reset();
-    IRestOrm& orm = DataMan->FClient->Orm();
+    IRestOrm& orm = RequireDataMan().FClient->Orm();
     if (ui.act_ShowInactive->isChecked())
         FRecords = orm.RetrieveList<TOrmStock>("", {}, "");
     else
@@ -643,7 +643,7 @@ void TStock_MAIN::ImportCSV()
     }
     // The whole file is read and checked before the first item is stored.
     csv.Open();
-    IRestOrm& orm = DataMan->FClient->Orm();
+    IRestOrm& orm = RequireDataMan().FClient->Orm();
     for (csv.First(); !csv.Eof(); csv.Next()) {
         TOrmStock rec;
         rec.SerialNo = csv.FieldByName("Serial Number").AsString();

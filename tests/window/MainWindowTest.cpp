@@ -354,6 +354,10 @@ TEST(MainWindow, ADatabaseThatCannotBeOpenedShowsTheStoresErrorAndLeavesNoStore)
     EXPECT_EQ(dialogs.Texts, QStringList{TApplication::ExceptionText(QString::fromStdString(storeError))});
     EXPECT_EQ(DataMan, nullptr);
     EXPECT_EQ(w.ui.LVST->RootNodeCount(), 0);
+    // A reload without a store fails with a message instead of crashing.
+    dialogs.Texts.clear();
+    w.ui.act_Refresh->trigger();
+    EXPECT_EQ(dialogs.Texts, QStringList{TApplication::ExceptionText("The stock database is not open")});
 }
 
 // ---------------------------------------------------------------- cell texts
