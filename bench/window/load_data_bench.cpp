@@ -1,5 +1,7 @@
 // Reloading the main window's list from 100 000 stored items (query, one row
-// per record, automatic sorting), beside the record-list query alone.
+// per record, automatic sorting), beside the record-list query alone; and one
+// keystroke's filter pass over those rows, beside a plain search of the same
+// records.
 #include "Forms.h"
 #include "SqlDatabase.h"
 #include "uData.h"
@@ -136,6 +138,40 @@ void BM_PlainStableSortByModuleThenSerialNo(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainStableSortByModuleThenSerialNo)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the find panel: every row's search text built anew and
+// searched, every row's flag set, inside one update bracket. Alternates two
+// texts so that each pass changes flags.
+void BM_ApplyFilter(benchmark::State& state)
+{
+    TStock_MAIN& w = *Data().Window;
+    w.LoadData();
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        w.ApplyFilter(narrow ? "Module 7" : "Module");
+        benchmark::DoNotOptimize(w.ui.LVST->VisibleCount());
+    }
+    w.ApplyFilter("");
+}
+BENCHMARK(BM_ApplyFilter)->Unit(benchmark::kMillisecond);
+
+// The search alone: the same texts searched over the records, no list control.
+void BM_PlainSearchOfTheRecords(benchmark::State& state)
+{
+    Data();
+    const auto list = DataMan->FClient->Orm().RetrieveList<TOrmStock>("IsActive=?", {int64_t(1)});
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        const std::string filter = narrow ? "Module 7" : "Module";
+        int hits = 0;
+        for (const TOrmStock* rec : *list)
+            hits += rec->GetSearchText().find(filter) != std::string::npos;
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_PlainSearchOfTheRecords)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
