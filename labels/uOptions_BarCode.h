@@ -3,6 +3,7 @@
 // query of the chosen items and the building of one label page per item into
 // the main window's report, followed by the preview. The 12 mm and 9 mm
 // dialogs differ only in their form name, caption and page builder.
+#include "ModalResult.h"
 #include "Orm.h"
 #include "ui_uOptions_BarCode.h"
 
@@ -19,11 +20,6 @@ class TfrxReport;
 class TOptions_BarCode : public QDialog {
     Q_OBJECT
 public:
-    // The dialogs' modal results.
-    static constexpr int mrOk = 1;
-    static constexpr int mrCancel = 2;
-    static constexpr int mrAbort = 3;
-
     // Appends one label page to the report (AddLabelPage12mm, AddLabelPage9mm).
     using TPageBuilder = long double (*)(TfrxReport& Report, const QString& Line1, const QString& Barcode,
                                          const QString& Line2, const QString& TextFont, const QString& BarFont,

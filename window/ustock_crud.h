@@ -1,6 +1,7 @@
 #pragma once
 // The stock editor: the dialog that adds, changes and deletes one stock item,
 // and the switch between active and inactive that needs no dialog.
+#include "ModalResult.h"
 #include "Orm.h"
 #include "ui_ustock_crud.h"
 
@@ -15,14 +16,6 @@ class TOrmStock;
 // The data manager; raises when the store could not be opened at start, so
 // that a command then fails with a message instead of crashing.
 TDataMan& RequireDataMan();
-
-// The answers of the editor's operations.
-using TModalResult = int;
-constexpr TModalResult mrNone = 0;
-constexpr TModalResult mrOk = 1;
-constexpr TModalResult mrCancel = 2;
-constexpr TModalResult mrAbort = 3;
-constexpr TModalResult mrIgnore = 5;
 
 // "Y" for true, "N" for false: the text of the list's Active column.
 std::string BoolToYN(bool value);
