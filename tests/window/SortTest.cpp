@@ -520,3 +520,16 @@ TEST_F(HeaderSort, RowsWithoutARecordCompareEqual)
         EXPECT_EQ(result, 0);
     }
 }
+
+// The label actions hand on the selected rows in the order the sort gives them.
+TEST_F(HeaderSort, TheIDListFollowsTheSortOrder)
+{
+    Open({ItemSpec().Id(12).Serial("A"), ItemSpec().Id(3).Serial("B"), ItemSpec().Id(7).Serial("C"),
+          ItemSpec().Id(20).Serial("D")});
+    for (PVirtualNode n = window->ui.LVST->GetFirst(); n; n = window->ui.LVST->GetNext(n))
+        window->ui.LVST->SetSelected(n, window->GetRecord(n)->ID != 20);
+    Click(0);
+    EXPECT_EQ(window->GetSelectedIDs(), "3,7,12");
+    Click(0);
+    EXPECT_EQ(window->GetSelectedIDs(), "12,7,3");
+}
