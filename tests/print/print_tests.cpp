@@ -108,10 +108,3 @@ TEST(CupsPrinting, EachPaperSizeIsAJobOfItsOwnAndEveryLabelScans)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
