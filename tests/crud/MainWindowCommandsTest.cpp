@@ -3,29 +3,10 @@
 #include "CrudFixture.h"
 
 #include "LabeledEdit.h"
+#include "WindowTestSupport.h"
 #include "ustock_main.h"
 
 #include <QToolButton>
-
-namespace {
-
-PVirtualNode Row(TStock_MAIN& w, int index)
-{
-    PVirtualNode n = w.ui.LVST->GetFirst();
-    for (int i = 0; i < index && n; ++i)
-        n = w.ui.LVST->GetNext(n);
-    return n;
-}
-
-std::vector<TID> RowIDs(TStock_MAIN& w)
-{
-    std::vector<TID> ids;
-    for (PVirtualNode n = w.ui.LVST->GetFirst(); n; n = w.ui.LVST->GetNext(n))
-        ids.push_back(w.GetRecord(n)->ID);
-    return ids;
-}
-
-} // namespace
 
 class MainWindowCommands : public CrudFixture {
 protected:
@@ -57,7 +38,7 @@ TEST_F(MainWindowCommands, WithNoRowSelectedNothingHappens)
     w->ui.act_Edit->trigger();
     w->ui.act_Delete->trigger();
     w->ui.act_ToggleActive->trigger();
-    w->LVSTNodeDblClick(w->ui.LVST, Row(*w, 1));
+    w->LVSTNodeDblClick(w->ui.LVST, RowAt(*w, 1));
     EXPECT_TRUE(answers.Seen.isEmpty());
     EXPECT_EQ(RowIDs(*w), (std::vector<TID>{1, 2}));
 }
@@ -67,9 +48,9 @@ TEST_F(MainWindowCommands, EditOpensTheTopmostOfThreeSelectedRowsHiddenOnesInclu
     seed({Item("S1"), Item("S2"), Item("S3"), Item("S4"), Item("S5")});
     auto w = open();
     for (int i : {3, 1, 4})
-        w->ui.LVST->SetSelected(Row(*w, i), true);
+        w->ui.LVST->SetSelected(RowAt(*w, i), true);
     EXPECT_EQ(w->GetSelectedID(), 2);
-    w->ui.LVST->SetFiltered(Row(*w, 1), true);
+    w->ui.LVST->SetFiltered(RowAt(*w, 1), true);
     EXPECT_EQ(w->GetSelectedID(), 2);
     const QString status = w->StatusText();
 
@@ -85,11 +66,11 @@ TEST_F(MainWindowCommands, EditOpensTheTopmostOfThreeSelectedRowsHiddenOnesInclu
     answers.start();
     w->ui.act_Edit->trigger();
     // A double click on another row still works on the first selected one.
-    w->LVSTNodeDblClick(w->ui.LVST, Row(*w, 4));
+    w->LVSTNodeDblClick(w->ui.LVST, RowAt(*w, 4));
     EXPECT_EQ(answers.Seen, (QStringList{"dialog: Edit Stock", "dialog: Edit Stock"}));
     // Cancelled: the list, its selection and the status stay.
     EXPECT_EQ(w->ui.LVST->SelectedCount(), 3);
-    EXPECT_TRUE(w->ui.LVST->IsFiltered(Row(*w, 1)));
+    EXPECT_TRUE(w->ui.LVST->IsFiltered(RowAt(*w, 1)));
     EXPECT_EQ(w->StatusText(), status);
 }
 
@@ -117,17 +98,17 @@ TEST_F(MainWindowCommands, EachCommandReloadsAfterItsChange)
     EXPECT_EQ(RowIDs(*w), (std::vector<TID>{1, 2, 3, 4}));
     EXPECT_EQ(w->StatusText(), "Record Count = 4");
 
-    w->ui.LVST->SetSelected(Row(*w, 1), true);
+    w->ui.LVST->SetSelected(RowAt(*w, 1), true);
     w->ui.act_Edit->trigger();
     EXPECT_EQ(w->ui.LVST->SelectedCount(), 0);
-    EXPECT_EQ(w->GetRecord(Row(*w, 1))->SerialNo, "S2b");
+    EXPECT_EQ(w->GetRecord(RowAt(*w, 1))->SerialNo, "S2b");
 
-    w->ui.LVST->SetSelected(Row(*w, 2), true);
+    w->ui.LVST->SetSelected(RowAt(*w, 2), true);
     w->ui.act_ToggleActive->trigger();
     EXPECT_EQ(RowIDs(*w), (std::vector<TID>{1, 2, 4}));
     EXPECT_EQ(w->StatusText(), "Record Count = 3");
 
-    w->ui.LVST->SetSelected(Row(*w, 0), true);
+    w->ui.LVST->SetSelected(RowAt(*w, 0), true);
     w->ui.act_Delete->trigger();
     EXPECT_EQ(RowIDs(*w), (std::vector<TID>{2, 4}));
     EXPECT_EQ(w->StatusText(), "Record Count = 2");
@@ -139,7 +120,7 @@ TEST_F(MainWindowCommands, AFailedAddStillReloadsAfterItsMessage)
     seed({Item("S1"), Item("S2")});
     sql("CREATE TRIGGER refuse BEFORE INSERT ON Stock BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     auto w = open();
-    w->ui.LVST->SetSelected(Row(*w, 1), true);
+    w->ui.LVST->SetSelected(RowAt(*w, 1), true);
     Answers answers;
     answers.dialog([](TStock_CRUD& d) { ClickOk(d); }).message();
     answers.start();
@@ -153,7 +134,7 @@ TEST_F(MainWindowCommands, ANotFoundItemLeavesTheListAlone)
 {
     seed({Item("S1"), Item("S2")});
     auto w = open();
-    w->ui.LVST->SetSelected(Row(*w, 1), true);
+    w->ui.LVST->SetSelected(RowAt(*w, 1), true);
     // Gone behind the window's back.
     ASSERT_TRUE(DataMan->FClient->Orm().Delete(TOrmStock::OrmClass(), 2));
     Answers answers;
@@ -178,7 +159,7 @@ TEST_F(MainWindowCommands, AnItemAboveTheThirtyTwoBitRangeIsFoundUnderItsOwnId)
     closeStore();
     auto w = open();
     ASSERT_EQ(RowIDs(*w), (std::vector<TID>{1, 705032704, big}));
-    w->ui.LVST->SetSelected(Row(*w, 2), true);
+    w->ui.LVST->SetSelected(RowAt(*w, 2), true);
     EXPECT_EQ(w->GetSelectedID(), big);
 
     Answers answers;
@@ -193,11 +174,11 @@ TEST_F(MainWindowCommands, AnItemAboveTheThirtyTwoBitRangeIsFoundUnderItsOwnId)
     answers.start();
     w->ui.act_Edit->trigger();
     w->ui.act_ShowInactive->trigger();
-    w->ui.LVST->SetSelected(Row(*w, 2), true);
+    w->ui.LVST->SetSelected(RowAt(*w, 2), true);
     w->ui.act_ToggleActive->trigger();
-    EXPECT_EQ(w->GetRecord(Row(*w, 2))->IsActive, false);
-    EXPECT_EQ(w->GetRecord(Row(*w, 1))->IsActive, true);
-    w->ui.LVST->SetSelected(Row(*w, 2), true);
+    EXPECT_EQ(w->GetRecord(RowAt(*w, 2))->IsActive, false);
+    EXPECT_EQ(w->GetRecord(RowAt(*w, 1))->IsActive, true);
+    w->ui.LVST->SetSelected(RowAt(*w, 2), true);
     w->ui.act_Delete->trigger();
     EXPECT_EQ(RowIDs(*w), (std::vector<TID>{1, 705032704}));
 }

@@ -1,5 +1,6 @@
 // The main window's two label actions and the ID list they hand on.
 #include "LabelTestSupport.h"
+#include "WindowTestSupport.h"
 #include "frxClass.h"
 #include "uData.h"
 #include "ustock_main.h"
@@ -14,32 +15,6 @@
 #include <ostream>
 
 namespace {
-
-PVirtualNode RowOf(TStock_MAIN& w, TID id)
-{
-    for (PVirtualNode n = w.ui.LVST->GetFirst(); n; n = w.ui.LVST->GetNext(n))
-        if (w.GetRecord(n)->ID == id)
-            return n;
-    ADD_FAILURE() << "no row for " << id;
-    return nullptr;
-}
-
-// The IDs of the selected rows in the list's order.
-std::vector<TID> SelectedRows(TStock_MAIN& w)
-{
-    std::vector<TID> ids;
-    for (PVirtualNode n = w.ui.LVST->GetFirstSelected(); n; n = w.ui.LVST->GetNextSelected(n))
-        ids.push_back(w.GetRecord(n)->ID);
-    return ids;
-}
-
-std::vector<TID> Rows(TStock_MAIN& w)
-{
-    std::vector<TID> ids;
-    for (PVirtualNode n = w.ui.LVST->GetFirst(); n; n = w.ui.LVST->GetNext(n))
-        ids.push_back(w.GetRecord(n)->ID);
-    return ids;
-}
 
 struct IDListCase {
     const char* Name;
@@ -79,10 +54,10 @@ TEST_P(IDList, JoinsTheSelectedRowsInTheListOrder)
         w.ui.LVST->SetSelected(RowOf(w, id), true);
     for (TID id : GetParam().Hide)
         w.ui.LVST->SetFiltered(RowOf(w, id), true);
-    const std::vector<TID> selected = SelectedRows(w);
+    const std::vector<TID> selected = SelectedRowIDs(w);
 
     EXPECT_EQ(w.GetSelectedIDs(), GetParam().Expected);
-    EXPECT_EQ(SelectedRows(w), selected);
+    EXPECT_EQ(SelectedRowIDs(w), selected);
 }
 
 TEST_F(LabelPrinting, NoSelectedRowOpensNoDialog)
@@ -124,7 +99,7 @@ TEST_F(LabelPrinting, TheListStaysAsItWasAfterTheDialog)
         ModalScript script(run.Steps);
         run.Action->trigger();
         EXPECT_EQ(script.Seen, run.Seen);
-        EXPECT_EQ(SelectedRows(w), (std::vector<TID>{ids[0], ids[2]}));
+        EXPECT_EQ(SelectedRowIDs(w), (std::vector<TID>{ids[0], ids[2]}));
         EXPECT_EQ(w.ui.LVST->GetFirst(), first) << "not reloaded";
         EXPECT_EQ(w.StatusText(), status);
     }
@@ -138,8 +113,8 @@ TEST_F(LabelPrinting, TheListStaysAsItWasAfterTheDialog)
     ModalScript script({ok});
     w.ui.act_PrintBarCodes12mm->trigger();
     EXPECT_EQ(script.Seen, (QStringList{"Options_BarCode12mm", "message: Nothing to print"}));
-    EXPECT_EQ(Rows(w), (std::vector<TID>{ids[0], ids[1], ids[2]}));
-    EXPECT_EQ(SelectedRows(w), (std::vector<TID>{ids[0], ids[2]}));
+    EXPECT_EQ(RowIDs(w), (std::vector<TID>{ids[0], ids[1], ids[2]}));
+    EXPECT_EQ(SelectedRowIDs(w), (std::vector<TID>{ids[0], ids[2]}));
     EXPECT_EQ(w.StatusText(), status);
 }
 

@@ -77,6 +77,31 @@ std::vector<TID> VisibleRowIDs(TStock_MAIN& w)
     return ids;
 }
 
+std::vector<TID> SelectedRowIDs(TStock_MAIN& w)
+{
+    std::vector<TID> ids;
+    for (PVirtualNode n = w.ui.LVST->GetFirstSelected(); n; n = w.ui.LVST->GetNextSelected(n))
+        ids.push_back(w.GetRecord(n) ? w.GetRecord(n)->ID : -1);
+    return ids;
+}
+
+PVirtualNode RowAt(TStock_MAIN& w, int index)
+{
+    PVirtualNode n = w.ui.LVST->GetFirst();
+    for (int i = 0; i < index && n; ++i)
+        n = w.ui.LVST->GetNext(n);
+    return n;
+}
+
+PVirtualNode RowOf(TStock_MAIN& w, TID id)
+{
+    for (PVirtualNode n = w.ui.LVST->GetFirst(); n; n = w.ui.LVST->GetNext(n))
+        if (w.GetRecord(n) && w.GetRecord(n)->ID == id)
+            return n;
+    ADD_FAILURE() << "no row for " << id;
+    return nullptr;
+}
+
 void ClickHeader(TStock_MAIN& w, int column, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
     QHeaderView* header = w.ui.LVST->view()->header();

@@ -2,6 +2,7 @@
 // Shared pieces of the main window's tests: a store seeded in the working
 // folder, and a logger that answers every message box as it comes up.
 #include "TestFiles.h"
+#include "VirtualStringTree.h"
 #include "ustock_model.h"
 
 #include <QList>
@@ -54,6 +55,12 @@ void SeedItems(const std::vector<ItemSpec>& items);
 std::vector<TID> RowIDs(TStock_MAIN& w);
 // The IDs of the rows the list shows, in its order.
 std::vector<TID> VisibleRowIDs(TStock_MAIN& w);
+// The IDs of the selected rows in the list's order, hidden rows included.
+std::vector<TID> SelectedRowIDs(TStock_MAIN& w);
+// The row at that place in the list's order, or nullptr.
+PVirtualNode RowAt(TStock_MAIN& w, int index);
+// The row of the item with that ID; a test failure and nullptr when none.
+PVirtualNode RowOf(TStock_MAIN& w, TID id);
 
 // Adds the items to "stock.db" in the working folder and closes it again.
 void SeedStore(const std::vector<TOrmStock>& items);
