@@ -1,7 +1,7 @@
 // The ID list of a label job: every row of 100 000 selected in the main
 // window and joined by GetSelectedIDs, beside a plain join of the same IDs.
+#include "BenchStore.h"
 #include "Forms.h"
-#include "SqlDatabase.h"
 #include "uData.h"
 #include "ustock_main.h"
 #include "ustock_model.h"
@@ -26,19 +26,11 @@ public:
     Fixture()
     {
         QDir::setCurrent(m_dir.path());
-        {
-            TDataMan store;
-            TSqlDatabase& db = store.FClient->Server().DB();
-            db.Execute("BEGIN");
-            for (int i = 0; i < kItems; ++i) {
-                TOrmStock s;
-                s.SerialNo = "SN" + std::to_string(i);
-                s.MaterialNo = "MAT-" + std::to_string(i % 977);
-                s.IsActive = true;
-                store.FClient->Orm().Add(s, true);
-            }
-            db.Execute("COMMIT");
-        }
+        SeedStock(kItems, [](int i, TOrmStock& s) {
+            s.SerialNo = "SN" + std::to_string(i);
+            s.MaterialNo = "MAT-" + std::to_string(i % 977);
+            s.IsActive = true;
+        });
         Window = std::make_unique<TStock_MAIN>();
         for (PVirtualNode n = Window->ui.LVST->GetFirst(); n; n = Window->ui.LVST->GetNext(n))
             IDs.push_back(Window->GetRecord(n)->ID);

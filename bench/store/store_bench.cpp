@@ -1,5 +1,6 @@
 // Loading every one of 100 000 stored items through the record-list query,
 // beside a plain sqlite3 loop that reads the same rows into structs.
+#include "BenchStore.h"
 #include "Orm.h"
 #include "uData.h"
 #include "ustock_model.h"
@@ -29,11 +30,7 @@ public:
     Fixture()
     {
         QDir::setCurrent(m_dir.path());
-        DataMan = new TDataMan;
-        IRestOrm& orm = DataMan->FClient->Orm();
-        orm.ExecuteList({&TOrmStock::OrmClass()}, "BEGIN");
-        for (int i = 0; i < kItems; ++i) {
-            TOrmStock s;
+        SeedStock(kItems, [](int i, TOrmStock& s) {
             s.SerialNo = "SN" + std::to_string(100000 + i);
             s.MaterialNo = "MAT-" + std::to_string(i % 977);
             s.SetTechnology("Tech" + std::to_string(i % 13));
@@ -42,9 +39,8 @@ public:
             s.Notes = i % 3 ? "" : "a note\nwith two lines";
             s.IsActive = i % 5 != 0;
             s.Quantity = i * 2500;
-            orm.Add(s, true);
-        }
-        orm.ExecuteList({&TOrmStock::OrmClass()}, "COMMIT");
+        });
+        DataMan = new TDataMan;
     }
     ~Fixture()
     {

@@ -2,8 +2,8 @@
 // per record, automatic sorting), beside the record-list query alone; and one
 // keystroke's filter pass over those rows, beside a plain search of the same
 // records.
+#include "BenchStore.h"
 #include "Forms.h"
-#include "SqlDatabase.h"
 #include "uData.h"
 #include "ustock_main.h"
 #include "ustock_model.h"
@@ -28,24 +28,16 @@ public:
     Fixture()
     {
         QDir::setCurrent(m_dir.path());
-        {
-            TDataMan store;
-            TSqlDatabase& db = store.FClient->Server().DB();
-            db.Execute("BEGIN");
-            for (int i = 0; i < kItems; ++i) {
-                TOrmStock s;
-                s.SerialNo = "SN" + std::to_string((i * 7919) % kItems);
-                s.MaterialNo = "MAT-" + std::to_string(i % 977);
-                s.SetTechnology("Tech" + std::to_string(i % 13));
-                s.SetModule("Module " + std::to_string(i % 101));
-                s.DOPDescr = "DOP description " + std::to_string(i % 57);
-                s.Notes = i % 3 ? "" : "a note\nwith two lines";
-                s.IsActive = true;
-                s.Quantity = i * 2500;
-                store.FClient->Orm().Add(s, true);
-            }
-            db.Execute("COMMIT");
-        }
+        SeedStock(kItems, [](int i, TOrmStock& s) {
+            s.SerialNo = "SN" + std::to_string((i * 7919) % kItems);
+            s.MaterialNo = "MAT-" + std::to_string(i % 977);
+            s.SetTechnology("Tech" + std::to_string(i % 13));
+            s.SetModule("Module " + std::to_string(i % 101));
+            s.DOPDescr = "DOP description " + std::to_string(i % 57);
+            s.Notes = i % 3 ? "" : "a note\nwith two lines";
+            s.IsActive = true;
+            s.Quantity = i * 2500;
+        });
         Window = std::make_unique<TStock_MAIN>();
     }
 
