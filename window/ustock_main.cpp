@@ -1,7 +1,6 @@
 #include "ustock_main.h"
 
 #include "Forms.h"
-#include "CSVDataset.h"
 #include "CSVNumbers.h"
 #include "IniFiles.h"
 #include "frxClass.h"
@@ -14,7 +13,6 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
@@ -85,44 +83,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
     result.append(text, start, std::string::npos);
     text = std::move(result);
-}
-
-// Bytes of every text column of an exported file.
-constexpr int CSVTextSize = 255;
-
-// The file and the options of both directions; the rest keeps the dataset's defaults.
-void PrepareCSV(TCSVDataset& csv, const QString& fileName)
-{
-    csv.SetFileName(fileName.toStdString());
-    csv.CSVOptions().FirstLineAsFieldNames = true;
-    csv.CSVOptions().Delimiter = ';';
-}
-
-// An entry of that name that is no folder, links followed.
-bool FileExists(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    return info.exists() && !info.isDir();
-}
-
-// Shows the file dialog modally, made on first use (building one takes a
-// while); answers the chosen file's full path, or an empty text when the user
-// cancelled. The toolkit's defaults: no title, filter, default extension or
-// starting folder, no question before overwriting, and a file to open need
-// not exist. The toolkit's own dialog, the same on every desktop.
-QString ChooseFile(QWidget* owner, QFileDialog*& dialog, QFileDialog::AcceptMode mode, const char* objectName)
-{
-    if (!dialog) {
-        dialog = new QFileDialog(owner);
-        dialog->setObjectName(QString::fromLatin1(objectName));
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->setAcceptMode(mode);
-        dialog->setFileMode(QFileDialog::AnyFile);
-    }
-    if (dialog->exec() != QDialog::Accepted)
-        return {};
-    return dialog->selectedFiles().value(0);
 }
 
 // The bar keeps one pixel around its buttons, so it is as high as they are plus two.
@@ -590,72 +550,6 @@ void TStock_MAIN::act_ImportCSVExecute()
 void TStock_MAIN::act_ExportCSVExecute()
 {
     ExportCSV();
-}
-
-void TStock_MAIN::ExportCSV()
-{
-    const QString fileName = ChooseFile(this, SaveDialog, QFileDialog::AcceptSave, "SaveDialog");
-    if (fileName.isEmpty())
-        return;
-    TCSVDataset csv;
-    PrepareCSV(csv, fileName);
-    csv.FieldDefs().Add("Label", ftInteger);
-    for (const char* name : {"Serial Number", "Mat Number", "Technology", "Module", "Local Description",
-                             "DOP Description", "Notes", "Quantity"})
-        csv.FieldDefs().Add(name, ftString, CSVTextSize);
-    // An export never writes over a file.
-    if (FileExists(fileName)) {
-        ShowMessage(QStringLiteral("\"%1\" already exists").arg(fileName));
-        return;
-    }
-    csv.CreateDataset();
-    TVirtualStringTree* list = ui.LVST;
-    for (PVirtualNode node = list->GetFirstSelected(); node; node = list->GetNextSelected(node)) {
-        const TOrmStock* rec = GetRecord(node);
-        if (!rec)
-            continue;
-        csv.Append();
-        csv.FieldByName("Label").SetAsInteger(LowInt32(rec->ID));
-        csv.FieldByName("Serial Number").SetAsString(rec->SerialNo);
-        csv.FieldByName("Mat Number").SetAsString(rec->MaterialNo);
-        csv.FieldByName("Technology").SetAsString(rec->Technology());
-        csv.FieldByName("Module").SetAsString(rec->Module());
-        csv.FieldByName("Local Description").SetAsString(rec->LocalDescr);
-        csv.FieldByName("DOP Description").SetAsString(rec->DOPDescr);
-        csv.FieldByName("Notes").SetAsString(rec->Notes);
-        csv.FieldByName("Quantity").SetAsString(CurrencyToCSVText(rec->Quantity));
-        csv.Post();
-    }
-    // The file is created here, whole; a dataset released without Close writes nothing.
-    csv.Close();
-}
-
-void TStock_MAIN::ImportCSV()
-{
-    const QString fileName = ChooseFile(this, OpenDialog, QFileDialog::AcceptOpen, "OpenDialog");
-    if (fileName.isEmpty())
-        return;
-    TCSVDataset csv;
-    PrepareCSV(csv, fileName);
-    if (!FileExists(fileName)) {
-        ShowMessage(QStringLiteral("\"%1\" does not exist").arg(fileName));
-        return;
-    }
-    // The whole file is read and checked before the first item is stored.
-    csv.Open();
-    IRestOrm& orm = RequireDataMan().FClient->Orm();
-    for (csv.First(); !csv.Eof(); csv.Next()) {
-        TOrmStock rec;
-        rec.SerialNo = csv.FieldByName("Serial Number").AsString();
-        rec.MaterialNo = csv.FieldByName("Mat Number").AsString();
-        rec.SetTechnology(csv.FieldByName("Technology").AsString());
-        rec.SetModule(csv.FieldByName("Module").AsString());
-        rec.DOPDescr = csv.FieldByName("DOP Description").AsString();
-        rec.IsActive = true;
-        rec.PrintFlag = true;
-        if (orm.Add(rec, true, false, false) == 0)
-            ShowMessage("Error 200 - Record not added");
-    }
 }
 
 void TStock_MAIN::act_ShowInactiveExecute()

@@ -116,6 +116,17 @@ bool ModelHasTable(const TOrmModel& model, const TOrmClass& cls)
     return std::find(model.Tables().begin(), model.Tables().end(), &cls) != model.Tables().end();
 }
 
+// Runs a statement that answers no rows and makes it ready for its next run,
+// also when it fails.
+void RunOnce(TSqlStatement& stmt)
+{
+    struct Resetter {
+        TSqlStatement& Stmt;
+        ~Resetter() { Stmt.Reset(); }
+    } resetter{stmt};
+    stmt.Step();
+}
+
 int CollateSystemNoCase(void*, int alen, const void* a, int blen, const void* b)
 {
     return SystemNoCaseCompare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(alen)),
@@ -198,6 +209,7 @@ std::unique_ptr<std::vector<std::unique_ptr<TOrm>>> IRestOrm::RetrieveRecords(co
                                                                             const std::vector<TOrmValue>& bound,
                                                                             const std::string& fields)
 {
+    ClearError();
     std::vector<const TOrmProp*> props;
     if (!ModelHasTable(FServer.Model(), cls) || !ResolveFields(cls, fields, props))
         return nullptr;
@@ -215,13 +227,15 @@ std::unique_ptr<std::vector<std::unique_ptr<TOrm>>> IRestOrm::RetrieveRecords(co
             list->push_back(std::move(rec));
         }
         return list;
-    } catch (const ESqlite3Exception&) {
+    } catch (const ESqlite3Exception& e) {
+        SetError(e.ExtendedCode(), FServer.DB().LastError());
         return nullptr;
     }
 }
 
 bool IRestOrm::Retrieve(TID id, TOrm& rec, const TOrmClass& cls)
 {
+    ClearError();
     rec.ID = 0;
     std::vector<const TOrmProp*> props;
     if (!ModelHasTable(FServer.Model(), cls) || !ResolveFields(cls, "", props))
@@ -233,7 +247,8 @@ bool IRestOrm::Retrieve(TID id, TOrm& rec, const TOrmClass& cls)
             return false;
         FillRecord(stmt, rec, props);
         return true;
-    } catch (const ESqlite3Exception&) {
+    } catch (const ESqlite3Exception& e) {
+        SetError(e.ExtendedCode(), FServer.DB().LastError());
         rec.ID = 0;
         return false;
     }
@@ -242,35 +257,68 @@ bool IRestOrm::Retrieve(TID id, TOrm& rec, const TOrmClass& cls)
 TID IRestOrm::Add(TOrm& rec, const TOrmClass& cls, bool /*sendData*/, bool forceID, bool /*doNotAutoComputeFields*/)
 {
     // Every field is always sent: the record class has no computed fields.
+    ClearError();
     if (!ModelHasTable(FServer.Model(), cls))
         return 0;
-    std::vector<std::string> names;
-    if (forceID)
-        names.emplace_back("ID");
-    for (const auto& p : cls.Props())
-        names.push_back(p.Name);
-    std::string columns, marks;
-    for (size_t i = 0; i < names.size(); ++i) {
-        columns += (i ? "," : "") + names[i];
-        marks += i ? ",?" : "?";
+    sqlite3* h = FServer.DB().Handle();
+    if (FInTransaction && sqlite3_get_autocommit(h)) {
+        SetError(SQLITE_ABORT, "the transaction was rolled back");
+        return 0;
     }
     try {
-        TSqlStatement stmt(FServer.DB(), "INSERT INTO " + cls.SQLTableName() + " (" + columns + ") VALUES (" + marks + ")");
+        if (!FInsert || FInsertClass != &cls || FInsertForceID != forceID) {
+            std::vector<std::string> names;
+            if (forceID)
+                names.emplace_back("ID");
+            for (const auto& p : cls.Props())
+                names.push_back(p.Name);
+            std::string columns, marks;
+            for (size_t i = 0; i < names.size(); ++i) {
+                columns += (i ? "," : "") + names[i];
+                marks += i ? ",?" : "?";
+            }
+            FInsert.reset();
+            FInsert = std::make_unique<TSqlStatement>(
+                FServer.DB(), "INSERT INTO " + cls.SQLTableName() + " (" + columns + ") VALUES (" + marks + ")");
+            FInsertClass = &cls;
+            FInsertForceID = forceID;
+        }
+        if (FInTransaction)
+            RunOnce(Cached(FSavepoint, "SAVEPOINT add_row;"));
         int index = 1;
         if (forceID)
-            stmt.BindInt(index++, rec.ID);
+            FInsert->BindInt(index++, rec.ID);
         for (const auto& p : cls.Props())
-            BindField(stmt, index++, rec, p);
-        stmt.Step();
-        rec.ID = sqlite3_last_insert_rowid(FServer.DB().Handle());
+            BindField(*FInsert, index++, rec, p);
+        bool inserted = false;
+        try {
+            RunOnce(*FInsert);
+            // A trigger's RAISE(IGNORE) skips the row without an error.
+            inserted = sqlite3_changes(h) > 0;
+            if (!inserted)
+                SetError(0, "no row was inserted");
+        } catch (const ESqlite3Exception& e) {
+            SetError(e.ExtendedCode(), sqlite3_errmsg(h));
+        }
+        if (FInTransaction && !sqlite3_get_autocommit(h)) {
+            // Undo whatever the statement's triggers did before it failed.
+            if (!inserted)
+                RunOnce(Cached(FRollbackTo, "ROLLBACK TO add_row;"));
+            RunOnce(Cached(FRelease, "RELEASE add_row;"));
+        }
+        if (!inserted)
+            return 0;
+        rec.ID = sqlite3_last_insert_rowid(h);
         return rec.ID;
-    } catch (const ESqlite3Exception&) {
+    } catch (const ESqlite3Exception& e) {
+        SetError(e.ExtendedCode(), sqlite3_errmsg(h));
         return 0;
     }
 }
 
 bool IRestOrm::Update(const TOrm& rec, const TOrmClass& cls, const std::string& fields)
 {
+    ClearError();
     std::vector<const TOrmProp*> props;
     if (rec.ID == 0 || !ModelHasTable(FServer.Model(), cls) || !ResolveFields(cls, fields, props) || props.empty())
         return false;
@@ -288,13 +336,15 @@ bool IRestOrm::Update(const TOrm& rec, const TOrmClass& cls, const std::string& 
         stmt.Step();
         // A row that is gone was not written.
         return sqlite3_changes(FServer.DB().Handle()) > 0;
-    } catch (const ESqlite3Exception&) {
+    } catch (const ESqlite3Exception& e) {
+        SetError(e.ExtendedCode(), FServer.DB().LastError());
         return false;
     }
 }
 
 bool IRestOrm::Delete(const TOrmClass& cls, TID id)
 {
+    ClearError();
     if (!ModelHasTable(FServer.Model(), cls))
         return false;
     try {
@@ -302,13 +352,15 @@ bool IRestOrm::Delete(const TOrmClass& cls, TID id)
         stmt.BindInt(1, id);
         stmt.Step();
         return sqlite3_changes(FServer.DB().Handle()) > 0;
-    } catch (const ESqlite3Exception&) {
+    } catch (const ESqlite3Exception& e) {
+        SetError(e.ExtendedCode(), FServer.DB().LastError());
         return false;
     }
 }
 
 std::unique_ptr<TOrmTable> IRestOrm::ExecuteList(const std::vector<const TOrmClass*>& tables, const std::string& sql)
 {
+    ClearError();
     for (const TOrmClass* t : tables)
         if (!t || !ModelHasTable(FServer.Model(), *t))
             return nullptr;
@@ -322,9 +374,106 @@ std::unique_ptr<TOrmTable> IRestOrm::ExecuteList(const std::vector<const TOrmCla
             for (int c = 0; c < stmt.ColumnCount(); ++c)
                 cells.push_back(stmt.ColumnText(c));
         return std::make_unique<TOrmTable>(std::move(names), std::move(cells));
-    } catch (const ESqlite3Exception&) {
+    } catch (const ESqlite3Exception& e) {
+        SetError(e.ExtendedCode(), FServer.DB().LastError());
         return nullptr;
     }
+}
+
+bool IRestOrm::TransactionBegin(const TOrmClass& cls)
+{
+    ClearError();
+    if (FInTransaction || !ModelHasTable(FServer.Model(), cls))
+        return false;
+    try {
+        FServer.DB().Execute("BEGIN TRANSACTION;");
+    } catch (const ESqlite3Exception& e) {
+        SetError(e.ExtendedCode(), FServer.DB().LastError());
+        return false;
+    }
+    FInTransaction = true;
+    return true;
+}
+
+bool IRestOrm::Commit()
+{
+    if (!FInTransaction)
+        return false;
+    sqlite3* h = FServer.DB().Handle();
+    if (sqlite3_get_autocommit(h)) {
+        // SQLite rolled it back itself after an error.
+        FInTransaction = false;
+        SetError(SQLITE_ABORT, "the transaction was rolled back");
+        FStoreFailed = true;
+        return false;
+    }
+    ClearError();
+    try {
+        FServer.DB().Execute("COMMIT;");
+    } catch (const ESqlite3Exception& e) {
+        SetError(e.ExtendedCode(), FServer.DB().LastError());
+        FStoreFailed = true;
+        RollBack();
+        return false;
+    }
+    FInTransaction = false;
+    return true;
+}
+
+void IRestOrm::RollBack()
+{
+    if (!FInTransaction)
+        return;
+    FInTransaction = false;
+    sqlite3* h = FServer.DB().Handle();
+    if (!sqlite3_get_autocommit(h))
+        sqlite3_exec(h, "ROLLBACK;", nullptr, nullptr, nullptr);
+}
+
+bool IRestOrm::IsStoreFailure(int extendedCode)
+{
+    switch (extendedCode & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TSqlStatement& IRestOrm::Cached(std::unique_ptr<TSqlStatement>& slot, const std::string& sql)
+{
+    if (!slot)
+        slot = std::make_unique<TSqlStatement>(FServer.DB(), sql);
+    return *slot;
+}
+
+void IRestOrm::ClearError()
+{
+    FLastErrorCode = 0;
+    FLastErrorMessage.clear();
+    FStoreFailed = false;
+}
+
+void IRestOrm::SetError(int code, std::string message)
+{
+    FLastErrorCode = code;
+    FLastErrorMessage = std::move(message);
+    FStoreFailed = IsStoreFailure(code) || (FInTransaction && sqlite3_get_autocommit(FServer.DB().Handle()));
+}
+
+IRestOrm::IRestOrm(TRestServerDB& server) : FServer(server) {}
+
+IRestOrm::~IRestOrm()
+{
+    RollBack();
 }
 
 // --- server and client --------------------------------------------------------

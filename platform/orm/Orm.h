@@ -8,8 +8,9 @@
 // database; all record access goes through the client's IRestOrm.
 //
 // Record operations answer their failure value (nullptr, 0, false) when SQLite
-// refuses or fails their statement. Opening and preparing the database raise
-// ESqlite3Exception.
+// refuses or fails their statement; LastErrorCode and StoreFailed then tell a
+// refused row from a store that cannot be written. Opening and preparing the
+// database raise ESqlite3Exception.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -145,12 +146,16 @@ private:
 };
 
 class TSqlDatabase;
+class TSqlStatement;
 class TRestServerDB;
 
 // Every data access goes through this interface of the client.
 class IRestOrm {
 public:
-    explicit IRestOrm(TRestServerDB& server) : FServer(server) {}
+    explicit IRestOrm(TRestServerDB& server);
+    ~IRestOrm();
+    IRestOrm(const IRestOrm&) = delete;
+    IRestOrm& operator=(const IRestOrm&) = delete;
 
     // The records of R matching where ("" for all rows; "?" marks a bound
     // value); fields "" or "*" fill every field, else a comma-separated list.
@@ -171,7 +176,9 @@ public:
     // Fills rec from the row with that ID; rec.ID becomes 0 when there is none.
     bool Retrieve(TID id, TOrm& rec, const TOrmClass& cls);
     // Stores a new row from every field; answers its ID (also set in rec.ID),
-    // or 0 when the store refused it.
+    // or 0 when no row was stored (refused, or skipped by a trigger), leaving
+    // rec.ID as it was. Inside a transaction each add is a savepoint of its
+    // own, so a refused row leaves the rows around it stored.
     TID Add(TOrm& rec, const TOrmClass& cls, bool sendData, bool forceID = false, bool doNotAutoComputeFields = false);
     // Writes every field ("") or the named ones ("IsActive") of the row with
     // rec.ID; true when a row was written.
@@ -180,6 +187,26 @@ public:
     bool Delete(const TOrmClass& cls, TID id);
     // A raw statement over the given tables; nullptr when it failed.
     std::unique_ptr<TOrmTable> ExecuteList(const std::vector<const TOrmClass*>& tables, const std::string& sql);
+
+    // One transaction around many writes on the table: nothing of them is
+    // stored until Commit. False when one is running already or it cannot
+    // begin.
+    bool TransactionBegin(const TOrmClass& cls);
+    // False when the commit failed; the transaction is then rolled back.
+    bool Commit();
+    // Drops every write since TransactionBegin; harmless when none runs.
+    void RollBack();
+    bool InTransaction() const { return FInTransaction; }
+
+    // Of the last failed operation: SQLite's extended result code and its
+    // message (0 and "" when it did not reach SQLite, or nothing failed).
+    int LastErrorCode() const { return FLastErrorCode; }
+    const std::string& LastErrorMessage() const { return FLastErrorMessage; }
+    // True when the last failure was the store's own (read-only, full, I/O,
+    // busy, corrupt) or ended the running transaction, so that no further
+    // write can succeed; false when only that one row was refused.
+    bool StoreFailed() const { return FStoreFailed; }
+    static bool IsStoreFailure(int extendedCode);
 
     // Typed conveniences for record classes that name their TOrmClass.
     template <class R>
@@ -197,7 +224,19 @@ private:
     std::unique_ptr<std::vector<std::unique_ptr<TOrm>>> RetrieveRecords(const TOrmClass& cls, const std::string& where,
                                                                        const std::vector<TOrmValue>& bound,
                                                                        const std::string& fields);
+    TSqlStatement& Cached(std::unique_ptr<TSqlStatement>& slot, const std::string& sql);
+    void ClearError();
+    void SetError(int code, std::string message);
+
     TRestServerDB& FServer;
+    bool FInTransaction = false;
+    int FLastErrorCode = 0;
+    std::string FLastErrorMessage;
+    bool FStoreFailed = false;
+    // Prepared once: an import adds many rows through the same statements.
+    const TOrmClass* FInsertClass = nullptr;
+    bool FInsertForceID = false;
+    std::unique_ptr<TSqlStatement> FInsert, FSavepoint, FRelease, FRollbackTo;
 };
 
 // Owns the open database file.

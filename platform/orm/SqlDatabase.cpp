@@ -105,6 +105,12 @@ bool TSqlStatement::Step()
     FDB.Raise(sqlite3_sql(FStmt));
 }
 
+void TSqlStatement::Reset()
+{
+    sqlite3_reset(FStmt);
+    sqlite3_clear_bindings(FStmt);
+}
+
 std::string TSqlStatement::ColumnText(int col) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, col));

@@ -40,6 +40,8 @@ public:
 
     // True while a row is available; raises on failure.
     bool Step();
+    // Makes the statement ready to run again, with no values bound.
+    void Reset();
     int ColumnCount() const { return sqlite3_column_count(FStmt); }
     std::string ColumnText(int col) const;
     const char* ColumnName(int col) const { return sqlite3_column_name(FStmt, col); }

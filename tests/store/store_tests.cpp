@@ -174,6 +174,86 @@ TEST_F(StoreTest, RefusedWritesAnswerTheirFailureValues)
     EXPECT_EQ(TOrmStock(Orm(), 1).SerialNo, "keep");
 }
 
+TEST_F(StoreTest, AnAddThatATriggerSkipsAnswersZeroAndLeavesTheRecordsID)
+{
+    OpenStore();
+    TOrmStock first = Item("first");
+    ASSERT_EQ(Orm().Add(first, true), 1);
+    CloseStore();
+    Shell("CREATE TRIGGER skip BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'SKIP' BEGIN SELECT RAISE(IGNORE); END;");
+    OpenStore();
+    TOrmStock skipped = Item("SKIP");
+    skipped.ID = 77;
+    EXPECT_EQ(Orm().Add(skipped, true), 0) << "not the previous row's ID";
+    EXPECT_EQ(skipped.ID, 77);
+    EXPECT_FALSE(Orm().StoreFailed()) << "one row refused, not the store";
+    TOrmStock next = Item("next");
+    EXPECT_EQ(Orm().Add(next, true), 2);
+    CloseStore();
+    EXPECT_EQ(Shell("SELECT ID||':'||SerialNo FROM Stock ORDER BY ID"), "1:first\n2:next\n");
+}
+
+// Triggers that refuse rows in the ways other tools write them: an error, a
+// silent skip, and an error after the trigger has written elsewhere.
+const char* const kRefusingTriggers =
+    "CREATE TABLE Log(Text TEXT);"
+    "CREATE TRIGGER refuse BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'ABORT' BEGIN SELECT RAISE(ABORT,'no'); END;"
+    "CREATE TRIGGER skip BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'IGNORE' BEGIN SELECT RAISE(IGNORE); END;"
+    "CREATE TRIGGER late BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'FAIL' BEGIN INSERT INTO Log VALUES ('late'); "
+    "SELECT RAISE(FAIL,'late'); END;";
+
+TEST_F(StoreTest, ATransactionKeepsTheRowsAroundARefusedOneAndStoresThemOnlyAtCommit)
+{
+    OpenStore();
+    CloseStore();
+    Shell(kRefusingTriggers);
+    OpenStore();
+    const auto addAll = [&] {
+        std::vector<TID> ids;
+        for (const char* serial : {"A", "ABORT", "IGNORE", "FAIL", "B"}) {
+            TOrmStock r = Item(serial);
+            ids.push_back(Orm().Add(r, true));
+            EXPECT_FALSE(Orm().StoreFailed()) << serial;
+        }
+        return ids;
+    };
+    ASSERT_TRUE(Orm().TransactionBegin(TOrmStock::OrmClass()));
+    EXPECT_FALSE(Orm().TransactionBegin(TOrmStock::OrmClass())) << "one at a time";
+    EXPECT_EQ(addAll(), (std::vector<TID>{1, 0, 0, 0, 2}));
+    Orm().RollBack();
+    EXPECT_EQ(Orm().RetrieveList<TOrmStock>("")->Count(), 0) << "a rollback leaves nothing";
+
+    ASSERT_TRUE(Orm().TransactionBegin(TOrmStock::OrmClass()));
+    // AUTOINCREMENT gives IDs again that only a rolled back transaction used.
+    EXPECT_EQ(addAll(), (std::vector<TID>{1, 0, 0, 0, 2}));
+    ASSERT_TRUE(Orm().Commit());
+    EXPECT_FALSE(Orm().InTransaction());
+    CloseStore();
+    EXPECT_EQ(Shell("SELECT SerialNo FROM Stock ORDER BY ID"), "A\nB\n");
+    EXPECT_EQ(Shell("SELECT count(*) FROM Log"), "0\n") << "the refused row's own savepoint undid the log entry";
+}
+
+TEST_F(StoreTest, ATriggerThatRollsBackEndsTheTransactionAsAFailureOfTheStore)
+{
+    OpenStore();
+    CloseStore();
+    Shell("CREATE TRIGGER undo BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'UNDO' BEGIN SELECT RAISE(ROLLBACK,'undone'); "
+          "END;");
+    OpenStore();
+    ASSERT_TRUE(Orm().TransactionBegin(TOrmStock::OrmClass()));
+    TOrmStock a = Item("A"), undo = Item("UNDO"), b = Item("B");
+    EXPECT_EQ(Orm().Add(a, true), 1);
+    EXPECT_EQ(Orm().Add(undo, true), 0);
+    EXPECT_TRUE(Orm().StoreFailed()) << "the rows before it are gone with the transaction";
+    EXPECT_EQ(Orm().LastErrorMessage(), "undone");
+    EXPECT_EQ(Orm().Add(b, true), 0);
+    EXPECT_TRUE(Orm().StoreFailed());
+    EXPECT_FALSE(Orm().Commit());
+    EXPECT_FALSE(Orm().InTransaction());
+    CloseStore();
+    EXPECT_EQ(Shell("SELECT count(*) FROM Stock"), "0\n");
+}
+
 TEST_F(StoreTest, NullColumnsAndOutOfRangeQuantitiesLoadSafely)
 {
     OpenStore();

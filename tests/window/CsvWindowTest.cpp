@@ -12,18 +12,28 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+// Message texts show as text when a comparison fails.
+void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << ::testing::PrintToString(texts.join(QStringLiteral(" | ")).toStdString());
+}
 
 namespace {
 
@@ -42,6 +52,62 @@ struct Imported {
 QString Quoted(const std::string& path)
 {
     return QLatin1Char('"') + QString::fromStdString(path) + QLatin1Char('"');
+}
+
+// Answers the window's file dialog as the user does: the path typed into the
+// name box, then the accept button; an empty path cancels it.
+void AnswerFileDialog(QFileDialog* dialog, const std::string& path)
+{
+    if (path.empty()) {
+        dialog->reject();
+        return;
+    }
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (!name || !buttons) {
+        dialog->reject();
+        return;
+    }
+    name->setText(QString::fromStdString(path));
+    buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open)
+        ->click();
+}
+
+// A small tmpfs on a folder, for the duration of a test; only root may mount.
+class ScratchMount {
+public:
+    static bool Possible() { return ::geteuid() == 0; }
+    ScratchMount(const std::string& folder, const std::string& options) : FFolder(folder)
+    {
+        QDir().mkpath(QString::fromStdString(folder));
+        FMounted = Run("mount -t tmpfs -o " + options + " tmpfs '" + folder + "'");
+    }
+    ~ScratchMount()
+    {
+        if (FMounted)
+            Run("umount -l '" + FFolder + "'");
+    }
+    bool Mounted() const { return FMounted; }
+    bool Remount(const std::string& options) { return Run("mount -o remount," + options + " '" + FFolder + "'"); }
+
+private:
+    static bool Run(const std::string& command)
+    {
+        int status = -1;
+        runCommand(command + " 2>&1", &status);
+        return status == 0;
+    }
+    std::string FFolder;
+    bool FMounted = false;
+};
+
+std::string ImportRows(int count, int stopAt = -1)
+{
+    std::string text = "Serial Number;Mat Number;Technology;Module;DOP Description\n";
+    for (int i = 0; i < count; ++i)
+        text += (i == stopAt ? std::string("STOP") : "SN" + std::to_string(i)) + ";MAT-" + std::to_string(i % 97) +
+                ";Fibre;X" + std::to_string(i % 13) + ";a DOP description long enough to fill pages\n";
+    return text;
 }
 
 void PrintTo(const Imported& i, std::ostream* os)
@@ -78,21 +144,7 @@ protected:
                 return;
             }
             seenDialog = dialog;
-            if (path.empty()) {
-                dialog->reject();
-            } else {
-                // The path typed into the name box, then the accept button.
-                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-                if (!name || !buttons) {
-                    dialog->reject();
-                    return;
-                }
-                name->setText(QString::fromStdString(path));
-                buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
-                                                                                : QDialogButtonBox::Open)
-                    ->click();
-            }
+            AnswerFileDialog(dialog, path);
         });
         answers.start();
         // A dialog nobody could answer fails the test instead of hanging it.
@@ -348,18 +400,123 @@ TEST_F(CsvFiles, CancellingTheImportStillReloads)
     EXPECT_EQ(window->StatusText(), "Record Count = 1");
 }
 
-TEST_F(CsvFiles, ARefusedAddShowsError200ForThatRowOnly)
+TEST_F(CsvFiles, ARefusedOrSkippedAddShowsError200ForThatRowOnly)
 {
     {
         TDataMan store;
         store.FClient->Server().DB().Execute(
             "CREATE TRIGGER refuse BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'BAD' COLLATE BINARY "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+            "CREATE TRIGGER skip BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'SKIP' COLLATE BINARY "
+            "BEGIN SELECT RAISE(IGNORE); END;");
     }
     Open({ItemSpec().Serial("already there")});
-    WriteTextFile(Path("in.csv"), ImportHeader + "S1;M1;Fibre;X1;D1\nBAD;M;T;M;D\nS1;M1;Fibre;X1;D1\n");
+    WriteTextFile(Path("in.csv"),
+                  ImportHeader + "S1;M1;Fibre;X1;D1\nBAD;M;T;M;D\nS1;M1;Fibre;X1;D1\nSKIP;M;T;M;D\n");
     Import(Path("in.csv"));
-    EXPECT_EQ(dialogs.Texts, QStringList{"Error 200 - Record not added"});
+    EXPECT_EQ(dialogs.Texts, (QStringList{"Error 200 - Record not added", "Error 200 - Record not added"}));
     EXPECT_EQ(StoredAfter(1), (std::vector<Imported>{S1, S1}));
     EXPECT_EQ(window->StatusText(), "Record Count = 3");
+}
+
+// The one message of an import that the store could not take.
+QString StoreFailureText(const std::string& path, const char* reason)
+{
+    return QStringLiteral("Import of %1 stopped: the store cannot be written (%2). Nothing of the file was stored.")
+        .arg(Quoted(path), QString::fromLatin1(reason));
+}
+
+TEST_F(CsvFiles, AReadOnlyStoreEndsTheImportWithOneMessageAndNothingStored)
+{
+    // Root writes any file whatever its mode: for root the store lies on a
+    // file system mounted read-only.
+    std::unique_ptr<ScratchMount> mount;
+    if (ScratchMount::Possible()) {
+        mount = std::make_unique<ScratchMount>(Path("ro"), "size=4m");
+        ASSERT_TRUE(mount->Mounted());
+        QDir::setCurrent(QString::fromStdString(Path("ro")));
+    }
+    SeedItems({ItemSpec().Serial("already there")});
+    if (mount)
+        ASSERT_TRUE(mount->Remount("ro"));
+    else
+        ASSERT_TRUE(QFile::setPermissions("stock.db", QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    Open({});
+    WriteTextFile(Path("in.csv"), ImportRows(3));
+    window->SetStatusText("before");
+    Import(Path("in.csv"));
+    EXPECT_EQ(dialogs.Texts, QStringList{StoreFailureText(Path("in.csv"), "attempt to write a readonly database")});
+    EXPECT_EQ(window->StatusText(), "Record Count = 1") << "reloaded as after any import";
+    EXPECT_EQ(StoredAfter(1), std::vector<Imported>{});
+    window.reset();
+    QDir::setCurrent(dir.path());
+}
+
+TEST_F(CsvFiles, AFullDiskEndsTheImportWithOneMessageAndLeavesTheStoreWhole)
+{
+    if (!ScratchMount::Possible())
+        GTEST_SKIP() << "mounting a small full file system needs root";
+    ScratchMount mount(Path("full"), "size=256k");
+    ASSERT_TRUE(mount.Mounted());
+    QDir::setCurrent(QString::fromStdString(Path("full")));
+    Open({ItemSpec().Serial("already there")});
+    WriteTextFile(Path("in.csv"), ImportRows(20000));
+    Import(Path("in.csv"));
+    EXPECT_EQ(dialogs.Texts, QStringList{StoreFailureText(Path("in.csv"), "database or disk is full")});
+    EXPECT_EQ(window->StatusText(), "Record Count = 1");
+    window.reset();
+    EXPECT_EQ(runCommand("sqlite3 -batch stock.db 'PRAGMA integrity_check; SELECT SerialNo FROM Stock'"),
+              "ok\nalready there\n");
+    QDir::setCurrent(dir.path());
+}
+
+// The child of the test below: imports "in.csv" of the folder it is given
+// and stops at the first message box, which nobody answers.
+TEST(CsvImportChild, DISABLED_ImportsUntilKilled)
+{
+    const QString folder = qEnvironmentVariable("STOCK_IMPORT_CHILD_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    QDir::setCurrent(folder);
+    TStock_MAIN window;
+    window.show();
+    ModalAnswer answers;
+    answers
+        .then([&](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+                AnswerFileDialog(dialog, (folder + "/in.csv").toStdString());
+        })
+        .then([&](QWidget*) { WriteTextFile((folder + "/waiting").toStdString(), "waiting"); });
+    answers.start(120000);
+    window.ui.act_ImportCSV->trigger();
+}
+
+TEST_F(CsvFiles, AProgramKilledDuringAnImportLeavesTheStoreAsItWas)
+{
+    SeedItems({ItemSpec().Serial("already there")});
+    {
+        TDataMan store;
+        store.FClient->Server().DB().Execute("CREATE TRIGGER stop BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'STOP' "
+                                             "BEGIN SELECT RAISE(ABORT, 'stop'); END;");
+    }
+    // Half of the file is added when the refused row's message comes up.
+    WriteTextFile(Path("in.csv"), ImportRows(20000, 10000));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("STOCK_IMPORT_CHILD_DIR", dir.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=CsvImportChild.DISABLED_ImportsUntilKilled", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists("waiting") && child.state() == QProcess::Running && waited.elapsed() < 60000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists("waiting")) << "the child never reached the refused row";
+    EXPECT_TRUE(QFile::exists("stock.db-journal")) << "the import's transaction is open";
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(runCommand("sqlite3 -batch stock.db 'PRAGMA integrity_check; SELECT SerialNo FROM Stock'"),
+              "ok\nalready there\n");
 }
