@@ -77,7 +77,7 @@ void BindField(TSqlStatement& stmt, int index, const TOrm& rec, const TOrmProp& 
         [&](auto member) {
             using M = decltype(member);
             if constexpr (std::is_same_v<M, std::string TOrm::*>)
-                stmt.BindText(index, rec.*member);
+                stmt.BindTextRef(index, rec.*member);
             else if constexpr (std::is_same_v<M, bool TOrm::*>)
                 stmt.BindInt(index, (rec.*member) ? 1 : 0);
             else
@@ -283,35 +283,27 @@ TID IRestOrm::Add(TOrm& rec, const TOrmClass& cls, bool /*sendData*/, bool force
             FInsertClass = &cls;
             FInsertForceID = forceID;
         }
-        if (FInTransaction)
-            RunOnce(Cached(FSavepoint, "SAVEPOINT add_row;"));
         int index = 1;
         if (forceID)
             FInsert->BindInt(index++, rec.ID);
         for (const auto& p : cls.Props())
             BindField(*FInsert, index++, rec, p);
-        bool inserted = false;
-        try {
-            RunOnce(*FInsert);
-            // A trigger's RAISE(IGNORE) skips the row without an error.
-            inserted = sqlite3_changes(h) > 0;
-            if (!inserted)
-                SetError(0, "no row was inserted");
-        } catch (const ESqlite3Exception& e) {
-            SetError(e.ExtendedCode(), sqlite3_errmsg(h));
-        }
-        if (FInTransaction && !sqlite3_get_autocommit(h)) {
-            // Undo whatever the statement's triggers did before it failed.
-            if (!inserted)
-                RunOnce(Cached(FRollbackTo, "ROLLBACK TO add_row;"));
-            RunOnce(Cached(FRelease, "RELEASE add_row;"));
-        }
-        if (!inserted)
+        // A failed INSERT undoes itself (and its triggers' writes) and leaves
+        // the transaction running, just as it leaves the store alone outside
+        // one: each add is atomic without a savepoint of its own.
+        RunOnce(*FInsert);
+        // A trigger's RAISE(IGNORE) skips the row without an error.
+        if (sqlite3_changes(h) == 0) {
+            SetError(0, "no row was inserted");
             return 0;
+        }
         rec.ID = sqlite3_last_insert_rowid(h);
         return rec.ID;
     } catch (const ESqlite3Exception& e) {
         SetError(e.ExtendedCode(), sqlite3_errmsg(h));
+        // No text of this record may stay bound.
+        if (FInsert)
+            FInsert->Reset();
         return 0;
     }
 }
@@ -446,13 +438,6 @@ bool IRestOrm::IsStoreFailure(int extendedCode)
     default:
         return false;
     }
-}
-
-TSqlStatement& IRestOrm::Cached(std::unique_ptr<TSqlStatement>& slot, const std::string& sql)
-{
-    if (!slot)
-        slot = std::make_unique<TSqlStatement>(FServer.DB(), sql);
-    return *slot;
 }
 
 void IRestOrm::ClearError()

@@ -177,8 +177,8 @@ public:
     bool Retrieve(TID id, TOrm& rec, const TOrmClass& cls);
     // Stores a new row from every field; answers its ID (also set in rec.ID),
     // or 0 when no row was stored (refused, or skipped by a trigger), leaving
-    // rec.ID as it was. Inside a transaction each add is a savepoint of its
-    // own, so a refused row leaves the rows around it stored.
+    // rec.ID as it was. Inside a transaction a refused row leaves the rows
+    // around it stored.
     TID Add(TOrm& rec, const TOrmClass& cls, bool sendData, bool forceID = false, bool doNotAutoComputeFields = false);
     // Writes every field ("") or the named ones ("IsActive") of the row with
     // rec.ID; true when a row was written.
@@ -224,7 +224,6 @@ private:
     std::unique_ptr<std::vector<std::unique_ptr<TOrm>>> RetrieveRecords(const TOrmClass& cls, const std::string& where,
                                                                        const std::vector<TOrmValue>& bound,
                                                                        const std::string& fields);
-    TSqlStatement& Cached(std::unique_ptr<TSqlStatement>& slot, const std::string& sql);
     void ClearError();
     void SetError(int code, std::string message);
 
@@ -236,7 +235,7 @@ private:
     // Prepared once: an import adds many rows through the same statements.
     const TOrmClass* FInsertClass = nullptr;
     bool FInsertForceID = false;
-    std::unique_ptr<TSqlStatement> FInsert, FSavepoint, FRelease, FRollbackTo;
+    std::unique_ptr<TSqlStatement> FInsert;
 };
 
 // Owns the open database file.

@@ -83,6 +83,13 @@ void TSqlStatement::BindText(int index, const std::string& value)
         FDB.Raise("bind");
 }
 
+void TSqlStatement::BindTextRef(int index, const std::string& value)
+{
+    if (sqlite3_bind_text(FStmt, index, value.data() ? value.data() : "", static_cast<int>(value.size()),
+                          SQLITE_STATIC) != SQLITE_OK)
+        FDB.Raise("bind");
+}
+
 void TSqlStatement::BindInt(int index, int64_t value)
 {
     if (sqlite3_bind_int64(FStmt, index, value) != SQLITE_OK)

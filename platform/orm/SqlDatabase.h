@@ -35,6 +35,8 @@ public:
 
     void Bind(int index, const TOrmValue& value);
     void BindText(int index, const std::string& value);
+    // Binds without a copy: the text must stay as it is until Reset.
+    void BindTextRef(int index, const std::string& value);
     void BindInt(int index, int64_t value);
     void BindDouble(int index, double value);
 

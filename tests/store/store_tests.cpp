@@ -193,13 +193,15 @@ TEST_F(StoreTest, AnAddThatATriggerSkipsAnswersZeroAndLeavesTheRecordsID)
     EXPECT_EQ(Shell("SELECT ID||':'||SerialNo FROM Stock ORDER BY ID"), "1:first\n2:next\n");
 }
 
-// Triggers that refuse rows in the ways other tools write them: an error, a
-// silent skip, and an error after the trigger has written elsewhere.
+// Triggers that refuse rows in the ways other tools write them: an error
+// that undoes the trigger's own writes, a silent skip, and an error that
+// keeps them (as it does outside a transaction).
 const char* const kRefusingTriggers =
     "CREATE TABLE Log(Text TEXT);"
-    "CREATE TRIGGER refuse BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'ABORT' BEGIN SELECT RAISE(ABORT,'no'); END;"
+    "CREATE TRIGGER refuse BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'ABORT' BEGIN INSERT INTO Log VALUES "
+    "('abort'); SELECT RAISE(ABORT,'no'); END;"
     "CREATE TRIGGER skip BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'IGNORE' BEGIN SELECT RAISE(IGNORE); END;"
-    "CREATE TRIGGER late BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'FAIL' BEGIN INSERT INTO Log VALUES ('late'); "
+    "CREATE TRIGGER late BEFORE INSERT ON Stock WHEN NEW.SerialNo = 'FAIL' BEGIN INSERT INTO Log VALUES ('fail'); "
     "SELECT RAISE(FAIL,'late'); END;";
 
 TEST_F(StoreTest, ATransactionKeepsTheRowsAroundARefusedOneAndStoresThemOnlyAtCommit)
@@ -230,7 +232,7 @@ TEST_F(StoreTest, ATransactionKeepsTheRowsAroundARefusedOneAndStoresThemOnlyAtCo
     EXPECT_FALSE(Orm().InTransaction());
     CloseStore();
     EXPECT_EQ(Shell("SELECT SerialNo FROM Stock ORDER BY ID"), "A\nB\n");
-    EXPECT_EQ(Shell("SELECT count(*) FROM Log"), "0\n") << "the refused row's own savepoint undid the log entry";
+    EXPECT_EQ(Shell("SELECT Text FROM Log"), "fail\n");
 }
 
 TEST_F(StoreTest, ATriggerThatRollsBackEndsTheTransactionAsAFailureOfTheStore)
