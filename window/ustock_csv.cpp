@@ -105,6 +105,8 @@ void ImportStockCSV(const QString& fileName, IRestOrm& orm)
 {
     TCSVDataset csv;
     PrepareCSV(csv, fileName);
+    // A FIFO or a device passes; the dataset refuses it by name and kind
+    // without waiting on it.
     if (!FileExists(fileName)) {
         ShowMessage(QStringLiteral("\"%1\" does not exist").arg(fileName));
         return;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,13 +67,154 @@ size_t SequenceLength(char c)
     return 0;
 }
 
-// Keeps at most `limit` bytes; a UTF-8 character that the cut would split is
-// dropped whole, so a cut text stays valid UTF-8.
-void CutToBytes(std::string& s, int limit)
+int EffectiveSize(const TFieldDef& def, const TCSVOptions& options)
 {
-    if (limit <= 0 || s.size() <= static_cast<size_t>(limit))
+    if (def.DataType != ftString)
+        return 0;
+    return def.Size > 0 ? def.Size : options.DefaultFieldLength;
+}
+
+bool ParseInt32(std::string_view text, int32_t* value)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, ec] = std::from_chars(first, last, *value);
+    return !text.empty() && ec == std::errc() && end == last;
+}
+
+// One cell as written: line breaks become LF, and the value is quoted when it
+// holds a delimiter, a quote or a line break, or begins or ends with a blank.
+void AppendCell(std::string& out, std::string_view value, const TCSVOptions& options)
+{
+    const char special[] = {options.Delimiter, options.QuoteChar, CR, LF};
+    bool quote = value.find_first_of(std::string_view(special, sizeof special)) != std::string_view::npos;
+    if (!quote && options.QuoteOuterWhitespace && !value.empty())
+        quote = IsBlank(value.front()) || IsBlank(value.back());
+    if (!quote) {
+        out += value;
         return;
-    size_t cut = static_cast<size_t>(limit);
+    }
+    out += options.QuoteChar;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == CR) {
+            out += LF;
+            if (i + 1 < value.size() && value[i + 1] == LF)
+                ++i;
+            continue;
+        }
+        if (c == options.QuoteChar)
+            out += c;
+        out += c;
+    }
+    out += options.QuoteChar;
+}
+
+const char* KindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "no regular file";
+}
+
+// The bytes of a file to read, a buffer at a time. Only a regular file is
+// opened, checked before the open and again on the open file (the name may
+// have changed in between), and never waiting for a writer: a FIFO, a
+// device or a file that is too large is refused before anything is read.
+class FileBytes {
+public:
+    explicit FileBytes(const std::string& path) : FPath(path)
+    {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            RaiseFileError("Unable to open file", path, errno);
+        Check(st);
+        FFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (FFd < 0)
+            RaiseFileError("Unable to open file", path, errno);
+        if (::fstat(FFd, &st) != 0) {
+            const int err = errno;
+            ::close(FFd);
+            RaiseFileError("Unable to open file", path, err);
+        }
+        try {
+            Check(st);
+        } catch (...) {
+            ::close(FFd);
+            throw;
+        }
+        FSize = static_cast<uint64_t>(st.st_size);
+    }
+    ~FileBytes() { ::close(FFd); }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    uint64_t Size() const { return FSize; }
+    const char* Begin() const { return FBuffer + FPos; }
+    const char* End() const { return FBuffer + FLength; }
+    bool AtEnd()
+    {
+        return FPos == FLength && !Fill();
+    }
+    // The next byte; AtEnd must be false.
+    char Peek() const { return FBuffer[FPos]; }
+    void Skip(size_t count = 1) { FPos += count; }
+
+private:
+    void Check(const struct stat& st) const
+    {
+        if (S_ISDIR(st.st_mode))
+            RaiseFileError("Unable to open file", FPath, EISDIR);
+        if (!S_ISREG(st.st_mode))
+            Raise("Unable to open file \"" + FPath + "\": Is " + KindOf(st.st_mode) + ", not a regular file");
+        CheckSize(static_cast<uint64_t>(st.st_size));
+    }
+    void CheckSize(uint64_t size) const
+    {
+        if (size > static_cast<uint64_t>(TCSVDataset::MaxFileSize))
+            Raise("Unable to open file \"" + FPath + "\": It has more than " +
+                  std::to_string(TCSVDataset::MaxFileSize >> 20) + " MiB (" + std::to_string(size) +
+                  " bytes), more than a CSV file may have");
+    }
+    bool Fill()
+    {
+        FPos = FLength = 0;
+        for (;;) {
+            const ssize_t got = ::read(FFd, FBuffer, sizeof FBuffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                RaiseFileError("Unable to open file", FPath, errno);
+            FLength = static_cast<size_t>(got);
+            FRead += FLength;
+            // A file that grows while it is read is held to the same limit.
+            CheckSize(FRead);
+            return FLength > 0;
+        }
+    }
+
+    std::string FPath;
+    int FFd = -1;
+    uint64_t FSize = 0;
+    uint64_t FRead = 0;
+    char FBuffer[65536];
+    size_t FPos = 0;
+    size_t FLength = 0;
+};
+
+// The length of s cut to at most limit bytes (0: no limit) so that no UTF-8
+// character is split: one that the cut would split is dropped whole.
+size_t CutLength(std::string_view s, size_t limit)
+{
+    if (limit == 0 || s.size() <= limit)
+        return s.size();
+    size_t cut = limit;
     if (IsContinuationByte(s[cut])) {
         size_t start = cut;
         while (start > 0 && cut - start < 3 && IsContinuationByte(s[start - 1]))
@@ -84,183 +226,154 @@ void CutToBytes(std::string& s, int limit)
                 cut = lead;
         }
     }
-    s.resize(cut);
+    return cut;
 }
 
-int EffectiveSize(const TFieldDef& def, const TCSVOptions& options)
-{
-    if (def.DataType != ftString)
-        return 0;
-    return def.Size > 0 ? def.Size : options.DefaultFieldLength;
-}
-
-bool ParseInt32(const std::string& text, int32_t* value)
-{
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto [end, ec] = std::from_chars(first, last, *value);
-    return !text.empty() && ec == std::errc() && end == last;
-}
-
-// One cell as written: line breaks become LF, and the value is quoted when it
-// holds a delimiter, a quote or a line break, or begins or ends with a blank.
-void AppendCell(std::string& out, const std::string& raw, const TCSVOptions& options)
-{
-    std::string value;
-    value.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == CR) {
-            value += LF;
-            if (i + 1 < raw.size() && raw[i + 1] == LF)
-                ++i;
-        } else {
-            value += raw[i];
-        }
-    }
-    const char special[] = {options.Delimiter, options.QuoteChar, CR, LF};
-    bool quote = value.find_first_of(special, 0, sizeof special) != std::string::npos;
-    if (!quote && options.QuoteOuterWhitespace && !value.empty())
-        quote = IsBlank(value.front()) || IsBlank(value.back());
-    if (!quote) {
-        out += value;
-        return;
-    }
-    out += options.QuoteChar;
-    for (char c : value) {
-        if (c == options.QuoteChar)
-            out += c;
-        out += c;
-    }
-    out += options.QuoteChar;
-}
-
-// Reads the bytes of the file as rows of cells. Quoted parts may stand
-// anywhere in a cell; a line break inside one becomes LF, two quotes stand
-// for one, and the end of the file closes one left open.
+// Reads the file's bytes as rows of cells straight into the rows. Quoted parts
+// may stand anywhere in a cell; a line break inside one becomes LF, two quotes
+// stand for one, and the end of the file closes one left open.
 class RowReader {
 public:
-    RowReader(const std::string& data, const TCSVOptions& options) : FData(data), FOptions(options) {}
-
-    std::vector<std::vector<std::string>> ReadAll()
+    RowReader(FileBytes& in, const TCSVOptions& options, TCSVDataset::TRows& rows)
+        : FIn(in), FOptions(options), FRows(rows)
     {
-        std::vector<std::vector<std::string>> rows;
-        while (FPos < FData.size()) {
-            std::vector<std::string> row;
-            if (AtLineBreak()) {
-                // An empty line: no cells at all when it is the first line,
-                // else one empty cell.
-                if (!rows.empty())
-                    row.emplace_back();
-                SkipLineBreak();
-                rows.push_back(std::move(row));
+        for (char c : {options.Delimiter, options.QuoteChar, CR, LF})
+            FSpecial[static_cast<unsigned char>(c)] = true;
+    }
+
+    // Reads the next row, each cell cut to its column's size in limits (0 or
+    // beyond the end: no cut); false at the end of the file. A row with more
+    // cells than maxCells raises.
+    bool ReadRow(const std::vector<size_t>& limits, size_t maxCells)
+    {
+        if (FIn.AtEnd())
+            return false;
+        FRows.BeginRow();
+        if (AtLineBreak()) {
+            // An empty line: no cells at all when it is the first line, else
+            // one empty cell.
+            if (!FFirst)
+                FRows.EndCell();
+            FFirst = false;
+            SkipLineBreak();
+            return true;
+        }
+        FFirst = false;
+        for (size_t cell = 0;; ++cell) {
+            if (cell >= maxCells)
+                Raise("List index (" + std::to_string(maxCells) + ") out of bounds");
+            ReadCell(cell < limits.size() ? limits[cell] : 0);
+            if (!FIn.AtEnd() && FIn.Peek() == FOptions.Delimiter) {
+                FIn.Skip();
                 continue;
             }
-            for (;;) {
-                row.push_back(ReadCell());
-                if (FPos < FData.size() && FData[FPos] == FOptions.Delimiter) {
-                    ++FPos;
-                    continue;
-                }
-                if (AtLineBreak())
-                    SkipLineBreak();
-                break;
-            }
-            rows.push_back(std::move(row));
+            if (AtLineBreak())
+                SkipLineBreak();
+            return true;
         }
-        return rows;
     }
 
 private:
-    bool AtLineBreak() const { return FPos < FData.size() && (FData[FPos] == CR || FData[FPos] == LF); }
+    bool AtLineBreak() { return !FIn.AtEnd() && (FIn.Peek() == CR || FIn.Peek() == LF); }
 
     void SkipLineBreak()
     {
-        if (FData[FPos] == CR && FPos + 1 < FData.size() && FData[FPos + 1] == LF)
-            FPos += 2;
-        else
-            ++FPos;
+        const bool cr = FIn.Peek() == CR;
+        FIn.Skip();
+        if (cr && !FIn.AtEnd() && FIn.Peek() == LF)
+            FIn.Skip();
     }
 
-    std::string ReadCell()
+    // Bytes of the value: beyond limit + 1 they are only counted, since the
+    // value is cut to limit later and the byte after the cut tells whether
+    // the cut splits a character.
+    void Append(const char* p, size_t n, bool quoted)
     {
-        const size_t end = FData.size();
-        std::string value;
+        const size_t room = FLimit == 0 ? n : std::min(n, FLimit + 1 - std::min(FLength, FLimit + 1));
+        FRows.Text.append(p, room);
+        if (room < n && !FDroppedSignificant) {
+            // Whether the bytes left out would have kept trailing blanks.
+            for (size_t i = room; i < n && !FDroppedSignificant; ++i)
+                FDroppedSignificant = quoted || !IsBlank(p[i]);
+        }
+        FLength += n;
+    }
+
+    void ReadCell(size_t limit)
+    {
+        FLimit = limit;
+        FLength = 0;
+        FDroppedSignificant = false;
+        const size_t start = FRows.Text.size();
         size_t quotedUpTo = 0; // blanks before this length came from quotes
         if (FOptions.IgnoreOuterWhitespace)
-            while (FPos < end && IsBlank(FData[FPos]))
-                ++FPos;
-        while (FPos < end) {
-            const char c = FData[FPos];
-            if (c == FOptions.QuoteChar) {
-                ++FPos;
-                ReadQuotedPart(value);
-                quotedUpTo = value.size();
+            while (!FIn.AtEnd() && IsBlank(FIn.Peek()))
+                FIn.Skip();
+        while (!FIn.AtEnd()) {
+            const char* p = FIn.Begin();
+            const char* q = p;
+            const char* e = FIn.End();
+            while (q < e && !FSpecial[static_cast<unsigned char>(*q)])
+                ++q;
+            Append(p, static_cast<size_t>(q - p), false);
+            FIn.Skip(static_cast<size_t>(q - p));
+            if (q == e)
                 continue;
-            }
-            if (c == FOptions.Delimiter || c == CR || c == LF)
+            if (*q != FOptions.QuoteChar)
                 break;
-            value += c;
-            ++FPos;
+            FIn.Skip();
+            ReadQuotedPart();
+            quotedUpTo = FRows.Text.size() - start;
         }
-        if (FOptions.IgnoreOuterWhitespace)
-            while (value.size() > quotedUpTo && IsBlank(value.back()))
-                value.pop_back();
-        return value;
+        if (FOptions.IgnoreOuterWhitespace && !FDroppedSignificant)
+            while (FRows.Text.size() - start > quotedUpTo && IsBlank(FRows.Text.back()))
+                FRows.Text.pop_back();
+        FRows.Text.resize(start + CutLength(std::string_view(FRows.Text).substr(start), FLimit));
+        FRows.EndCell();
     }
 
     // From just after an opening quote up to and past its closing quote.
-    void ReadQuotedPart(std::string& value)
+    void ReadQuotedPart()
     {
-        const size_t end = FData.size();
-        while (FPos < end) {
-            const char c = FData[FPos];
-            if (c == FOptions.QuoteChar) {
-                if (FPos + 1 < end && FData[FPos + 1] == FOptions.QuoteChar) {
-                    value += c;
-                    FPos += 2;
-                    continue;
-                }
-                ++FPos;
-                return;
-            }
-            if (c == CR) {
-                value += LF;
-                ++FPos;
-                if (FPos < end && FData[FPos] == LF)
-                    ++FPos;
+        while (!FIn.AtEnd()) {
+            const char* p = FIn.Begin();
+            const char* q = p;
+            const char* e = FIn.End();
+            while (q < e && *q != FOptions.QuoteChar && *q != CR)
+                ++q;
+            Append(p, static_cast<size_t>(q - p), true);
+            FIn.Skip(static_cast<size_t>(q - p));
+            if (q == e)
+                continue;
+            FIn.Skip();
+            if (*q == CR) {
+                const char lf = LF;
+                Append(&lf, 1, true);
+                if (!FIn.AtEnd() && FIn.Peek() == LF)
+                    FIn.Skip();
                 continue;
             }
-            value += c;
-            ++FPos;
+            // A quote: doubled it stands for itself, else it closes the part.
+            if (FIn.AtEnd() || FIn.Peek() != FOptions.QuoteChar)
+                return;
+            Append(&FOptions.QuoteChar, 1, true);
+            FIn.Skip();
         }
     }
 
-    const std::string& FData;
+    FileBytes& FIn;
     const TCSVOptions& FOptions;
-    size_t FPos = 0;
+    TCSVDataset::TRows& FRows;
+    bool FSpecial[256] = {};
+    bool FFirst = true;
+    size_t FLimit = 0;
+    size_t FLength = 0;
+    bool FDroppedSignificant = false;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        RaiseFileError("Unable to open file", path, errno);
-    std::string data;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        data.append(buffer, got);
-    if (std::ferror(file.get()))
-        RaiseFileError("Unable to open file", path, errno);
-    return data;
-}
-
-// Writes a temporary file beside the target and renames it into place, so
-// the target is either the whole new file or not there at all.
+// Writes a temporary file beside the target and links it into place, which
+// fails when anything has that name by then: the target is either the whole
+// new file or not there at all, and nothing at the name is ever replaced.
 void WriteWholeFile(const std::string& path, const std::string& data)
 {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -296,12 +409,16 @@ void WriteWholeFile(const std::string& path, const std::string& data)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
-    if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0)
+    if (err == 0 && ::link(temp.c_str(), path.c_str()) != 0) {
         err = errno;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        RaiseFileError("Unable to create file", path, err);
+        // File systems without hard links may still rename without replacing.
+        if ((err == EPERM || err == EOPNOTSUPP) &&
+            ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+            return;
     }
+    ::unlink(temp.c_str());
+    if (err != 0)
+        RaiseFileError("Unable to create file", path, err);
 }
 
 } // namespace
@@ -329,34 +446,72 @@ int TFieldDefs::IndexOf(const std::string& name) const
 
 std::string TField::AsString() const
 {
-    return FDataset->Value(FIndex);
+    return std::string(FDataset->Value(FIndex));
 }
 
 void TField::SetAsString(const std::string& value)
 {
-    std::string text = value;
     if (DataType() == ftInteger) {
         int32_t number = 0;
-        if (!text.empty() && !ParseInt32(text, &number))
+        if (!value.empty() && !ParseInt32(value, &number))
             Raise("\"" + value + "\" is not a valid integer value");
+        FDataset->SetValue(FIndex, value);
     } else {
-        CutToBytes(text, Size());
+        FDataset->SetValue(FIndex, value.substr(0, CutLength(value, static_cast<size_t>(Size()))));
     }
-    FDataset->SetValue(FIndex, std::move(text));
 }
 
 int32_t TField::AsInteger() const
 {
-    const std::string& text = FDataset->Value(FIndex);
+    const std::string_view text = FDataset->Value(FIndex);
     int32_t number = 0;
     if (!text.empty() && !ParseInt32(text, &number))
-        Raise("\"" + text + "\" is not a valid integer value");
+        Raise("\"" + std::string(text) + "\" is not a valid integer value");
     return number;
 }
 
 void TField::SetAsInteger(int32_t value)
 {
     FDataset->SetValue(FIndex, std::to_string(value));
+}
+
+// --------------------------------------------------------------------- TRows
+
+size_t TCSVDataset::TRows::CellCount(size_t row) const
+{
+    const uint64_t end = row + 1 < Starts.size() ? Starts[row + 1].FirstCell : CellEnds.size();
+    return static_cast<size_t>(end - Starts[row].FirstCell);
+}
+
+std::string_view TCSVDataset::TRows::Cell(size_t row, size_t cell) const
+{
+    if (cell >= CellCount(row))
+        return {};
+    const Start& start = Starts[row];
+    const size_t first = static_cast<size_t>(start.FirstCell);
+    const uint32_t begin = cell == 0 ? 0 : CellEnds[first + cell - 1];
+    return std::string_view(Text).substr(static_cast<size_t>(start.Text) + begin, CellEnds[first + cell] - begin);
+}
+
+void TCSVDataset::TRows::BeginRow()
+{
+    Starts.push_back(Start{Text.size(), CellEnds.size()});
+}
+
+void TCSVDataset::TRows::EndCell()
+{
+    const uint64_t length = Text.size() - Starts.back().Text;
+    if (length > UINT32_MAX)
+        Raise("A row of more than 4 GiB cannot be held");
+    CellEnds.push_back(static_cast<uint32_t>(length));
+}
+
+void TCSVDataset::TRows::DropLastRow()
+{
+    const Start start = Starts.back();
+    Starts.pop_back();
+    Text.resize(static_cast<size_t>(start.Text));
+    CellEnds.resize(static_cast<size_t>(start.FirstCell));
 }
 
 // --------------------------------------------------------------- TCSVDataset
@@ -367,7 +522,7 @@ void TCSVDataset::CreateDataset()
         Raise("The dataset is already open");
     if (FFieldDefs.Count() == 0)
         Raise(kMissingDataset);
-    FRecords.clear();
+    FRows = TRows();
     OpenFields();
     FState = State::Browse;
     // A new dataset is written at Close even without rows: the header alone.
@@ -379,38 +534,32 @@ void TCSVDataset::Open()
 {
     if (Active())
         return;
-    std::vector<std::vector<std::string>> rows = RowReader(ReadWholeFile(FFileName), FOptions).ReadAll();
-
+    FileBytes in(FFileName);
     // Build into locals so that a refused file leaves the dataset as it was.
+    TRows rows;
+    // The decoded cells never take more bytes than the file.
+    rows.Text.reserve(static_cast<size_t>(in.Size()));
+    RowReader reader(in, FOptions, rows);
     TFieldDefs defs = FFieldDefs;
-    size_t firstData = 0;
     if (FOptions.FirstLineAsFieldNames) {
-        if (rows.empty() || rows.front().empty())
+        if (!reader.ReadRow({}, SIZE_MAX) || rows.CellCount(0) == 0)
             Raise(kMissingDataset);
         defs.Clear();
-        for (const std::string& name : rows.front())
-            defs.Add(name, ftString, FOptions.DefaultFieldLength);
-        firstData = 1;
+        for (size_t c = 0; c < rows.CellCount(0); ++c)
+            defs.Add(std::string(rows.Cell(0, c)), ftString, FOptions.DefaultFieldLength);
+        rows.DropLastRow();
     } else if (defs.Count() == 0) {
         Raise(kMissingDataset);
     }
 
-    const auto columns = static_cast<size_t>(defs.Count());
-    std::vector<std::vector<std::string>> records;
-    records.reserve(rows.size() - firstData);
-    for (size_t r = firstData; r < rows.size(); ++r) {
-        std::vector<std::string>& row = rows[r];
-        if (row.size() > columns)
-            Raise("List index (" + std::to_string(columns) + ") out of bounds");
-        row.resize(columns);
-        for (size_t c = 0; c < columns; ++c)
-            if (defs[static_cast<int>(c)].DataType == ftString)
-                CutToBytes(row[c], EffectiveSize(defs[static_cast<int>(c)], FOptions));
-        records.push_back(std::move(row));
+    std::vector<size_t> limits;
+    for (int c = 0; c < defs.Count(); ++c)
+        limits.push_back(static_cast<size_t>(EffectiveSize(defs[c], FOptions)));
+    while (reader.ReadRow(limits, limits.size())) {
     }
 
     FFieldDefs = std::move(defs);
-    FRecords = std::move(records);
+    FRows = std::move(rows);
     OpenFields();
     FState = State::Browse;
     FModified = false;
@@ -427,7 +576,7 @@ void TCSVDataset::Close()
     FState = State::Inactive;
     FModified = false;
     FFields.clear();
-    FRecords.clear();
+    FRows = TRows();
     FInsertBuffer.clear();
     FRecNo = 0;
 }
@@ -445,9 +594,13 @@ void TCSVDataset::Post()
     CheckActive();
     if (FState != State::Insert)
         Raise(kNotInInsertMode);
-    FRecords.push_back(std::move(FInsertBuffer));
+    FRows.BeginRow();
+    for (const std::string& value : FInsertBuffer) {
+        FRows.Text += value;
+        FRows.EndCell();
+    }
     FInsertBuffer.clear();
-    FRecNo = FRecords.size() - 1;
+    FRecNo = FRows.Count() - 1;
     FState = State::Browse;
     FModified = true;
 }
@@ -463,7 +616,7 @@ void TCSVDataset::Next()
 {
     CheckActive();
     CheckBrowseMode();
-    if (FRecNo < FRecords.size())
+    if (FRecNo < FRows.Count())
         ++FRecNo;
 }
 
@@ -477,7 +630,7 @@ bool TCSVDataset::Eof() const
     case State::Browse:
         break;
     }
-    return FRecNo >= FRecords.size();
+    return FRecNo >= FRows.Count();
 }
 
 TField& TCSVDataset::FieldByName(const std::string& name)
@@ -510,15 +663,16 @@ void TCSVDataset::OpenFields()
     }
 }
 
-const std::string& TCSVDataset::Value(int field) const
+std::string_view TCSVDataset::Value(int field) const
 {
-    static const std::string empty;
     const auto i = static_cast<size_t>(field);
     if (FState == State::Insert)
         return FInsertBuffer.at(i);
-    if (FState == State::Browse && FRecNo < FRecords.size())
-        return FRecords[FRecNo].at(i);
-    return empty;
+    if (i >= FFields.size())
+        throw std::out_of_range("field index out of range");
+    if (FState == State::Browse && FRecNo < FRows.Count())
+        return FRows.Cell(FRecNo, i);
+    return {};
 }
 
 void TCSVDataset::SetValue(int field, std::string value)
@@ -531,7 +685,9 @@ void TCSVDataset::SetValue(int field, std::string value)
 std::string TCSVDataset::Encode() const
 {
     std::string out;
-    auto appendRow = [&](auto cellOf) {
+    // Room for every cell and delimiter as it stands, before any quoting.
+    out.reserve(FRows.Text.size() + FRows.CellEnds.size() + FRows.Count() * FOptions.LineEnding.size() + 4096);
+    const auto appendRow = [&](auto cellOf) {
         for (size_t i = 0; i < FFields.size(); ++i) {
             if (i > 0)
                 out += FOptions.Delimiter;
@@ -540,8 +696,8 @@ std::string TCSVDataset::Encode() const
         out += FOptions.LineEnding;
     };
     if (FOptions.FirstLineAsFieldNames)
-        appendRow([&](size_t i) -> const std::string& { return FFields[i].FieldName(); });
-    for (const std::vector<std::string>& record : FRecords)
-        appendRow([&](size_t i) -> const std::string& { return record[i]; });
+        appendRow([&](size_t i) { return std::string_view(FFields[i].FieldName()); });
+    for (size_t r = 0; r < FRows.Count(); ++r)
+        appendRow([&](size_t i) { return FRows.Cell(r, i); });
     return out;
 }

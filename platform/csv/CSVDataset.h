@@ -8,11 +8,15 @@
 // parsed; with FirstLineAsFieldNames the header row gives text columns of
 // DefaultFieldLength bytes), then First / Next until Eof, reading fields by
 // name (names match without regard to ASCII case).
+// Only a regular file (links followed) of at most MaxFileSize bytes is read;
+// the rows are held compactly, each cell's bytes in one shared buffer.
 // A dataset released while open writes nothing. Every failure raises
 // ECSVDatasetError with a message meant for the user.
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ECSVDatasetError : public std::runtime_error {
@@ -81,6 +85,10 @@ private:
 
 class TCSVDataset {
 public:
+    // The largest file Open reads: 512 MiB, which its rows take about as
+    // much memory again as the file.
+    static constexpr int64_t MaxFileSize = int64_t(512) << 20;
+
     TCSVDataset() = default;
     ~TCSVDataset() = default;
     TCSVDataset(const TCSVDataset&) = delete;
@@ -113,7 +121,7 @@ public:
     // True past the last row, and on a dataset without rows or not open.
     // (Not "EOF": <cstdio> takes that name as a macro.)
     bool Eof() const;
-    int RecordCount() const { return static_cast<int>(FRecords.size()); }
+    int RecordCount() const { return static_cast<int>(FRows.Count()); }
 
     // Raises "Field not found : ..." when no column has that name.
     TField& FieldByName(const std::string& name);
@@ -125,10 +133,34 @@ private:
     void CheckActive() const;
     void CheckBrowseMode();
     void OpenFields();
-    const std::string& Value(int field) const;
+    std::string_view Value(int field) const;
     void SetValue(int field, std::string value);
     std::string Encode() const;
 
+public:
+    // The rows: the decoded bytes of all cells one after another in one
+    // buffer; of each cell only where it ends (from its row's start), of each
+    // row where its bytes and its cells begin. Missing cells at the end of a
+    // short row are simply not there.
+    struct TRows {
+        struct Start {
+            uint64_t Text;
+            uint64_t FirstCell;
+        };
+        std::string Text;
+        std::deque<uint32_t> CellEnds;
+        std::deque<Start> Starts;
+
+        size_t Count() const { return Starts.size(); }
+        size_t CellCount(size_t row) const;
+        std::string_view Cell(size_t row, size_t cell) const;
+        void BeginRow();
+        // Closes the cell whose bytes were appended to Text since the last one.
+        void EndCell();
+        void DropLastRow();
+    };
+
+private:
     std::string FFileName;
     TFieldDefs FFieldDefs;
     TCSVOptions FOptions;
@@ -136,7 +168,7 @@ private:
     State FState = State::Inactive;
     bool FModified = false;
     std::vector<TField> FFields;
-    std::vector<std::vector<std::string>> FRecords;
+    TRows FRows;
     std::vector<std::string> FInsertBuffer;
     size_t FRecNo = 0;
 };

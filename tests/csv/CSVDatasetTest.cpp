@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -192,6 +193,55 @@ TEST(CSVDatasetWrite, HeaderIntegerColumnAndRowsInAppendOrder)
         EXPECT_EQ(ReadBytes(file), expected);
     }
 }
+
+struct TakenCase {
+    const char* name;
+    // Puts an entry at the name while the dataset is being filled.
+    std::function<void(const std::string& path)> take;
+};
+
+class CSVTakenName : public ::testing::TestWithParam<TakenCase> {};
+
+// Whatever stands at the name when the file is put in place stays exactly as
+// it is: a file that appeared meanwhile, a link (dangling or not), a FIFO.
+TEST_P(CSVTakenName, IsNeverReplacedAndTheCloseFailsNamingIt)
+{
+    TempWorkDir dir;
+    WriteBytes(dir.file("target"), "target bytes");
+    const std::string path = dir.file("out.csv");
+    TCSVDataset dataset;
+    UseSemicolonsAndHeader(dataset, path);
+    dataset.FieldDefs().Add("A", ftString, 255);
+    dataset.CreateDataset();
+    dataset.Append();
+    dataset.FieldByName("A").SetAsString("new");
+    dataset.Post();
+    GetParam().take(path);
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    const std::string linkBefore = fs::is_symlink(path) ? fs::read_symlink(path).string() : "";
+
+    EXPECT_EQ(ErrorOf([&] { dataset.Close(); }), "Unable to create file \"" + path + "\": File exists");
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same entry";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(fs::is_symlink(path) ? fs::read_symlink(path).string() : "", linkBefore);
+    EXPECT_EQ(ReadBytes(dir.file("target")), "target bytes");
+    EXPECT_FALSE(fs::exists(dir.file("missing"))) << "a dangling link's target is not created";
+    for (const std::string& name : FolderEntries(dir.path().toStdString()))
+        EXPECT_TRUE(name == "target" || name == "out.csv") << "left behind: " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, CSVTakenName,
+    ::testing::Values(TakenCase{"FileThatAppearedMeanwhile", [](const std::string& p) { WriteBytes(p, "theirs"); }},
+                      TakenCase{"DanglingLink",
+                                [](const std::string& p) { fs::create_symlink(fs::path(p).parent_path() / "missing", p); }},
+                      TakenCase{"LinkToAFile",
+                                [](const std::string& p) { fs::create_symlink(fs::path(p).parent_path() / "target", p); }},
+                      TakenCase{"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }}),
+    CaseName<TakenCase>);
 
 TEST(CSVDatasetWrite, NothingReachesTheDiskBeforeClose)
 {
@@ -392,14 +442,21 @@ TEST(CSVDatasetFiles, UnopenableAndUncreatableFilesRaise)
 {
     TempWorkDir dir;
     fs::create_directory(dir.file("taken"));
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {dir.file("missing/out.csv"), "No such file or directory"},
-        {dir.file("taken"), "Is a directory"},
+    struct Case {
+        std::string path, readText, systemText;
     };
-    for (const auto& [path, systemText] : cases) {
+    const std::vector<Case> cases = {
+        {dir.file("missing/out.csv"), "No such file or directory", "No such file or directory"},
+        // Nothing at the name is ever replaced, a folder neither.
+        {dir.file("taken"), "Is a directory", "File exists"},
+        // Refused by its kind, without waiting for a writer.
+        {dir.file("fifo"), "Is a FIFO, not a regular file", "File exists"},
+    };
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    for (const auto& [path, readText, systemText] : cases) {
         TCSVDataset dataset;
         UseSemicolonsAndHeader(dataset, path);
-        EXPECT_EQ(ErrorOf([&] { dataset.Open(); }), "Unable to open file \"" + path + "\": " + systemText);
+        EXPECT_EQ(ErrorOf([&] { dataset.Open(); }), "Unable to open file \"" + path + "\": " + readText);
         EXPECT_FALSE(dataset.Active());
 
         dataset.FieldDefs().Add("A", ftString, 255);
@@ -411,7 +468,7 @@ TEST(CSVDatasetFiles, UnopenableAndUncreatableFilesRaise)
         EXPECT_TRUE(dataset.Active()) << "the rows stay in memory";
         EXPECT_EQ(dataset.FieldByName("A").AsString(), "kept");
     }
-    EXPECT_EQ(FolderEntries(dir.path().toStdString()), std::vector<std::string>{"taken"});
+    EXPECT_EQ(FolderEntries(dir.path().toStdString()), (std::vector<std::string>{"fifo", "taken"}));
     EXPECT_TRUE(fs::is_empty(dir.file("taken")));
 }
 

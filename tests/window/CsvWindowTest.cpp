@@ -1,6 +1,7 @@
 // CSV export and import from the main window: real files, the window's own
 // file dialogs answered as the user answers them, and the store (or the
 // sqlite3 shell) as the judge of what was imported.
+#include "CSVDataset.h"
 #include "Forms.h"
 #include "ModalAnswer.h"
 #include "SqlDatabase.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -26,6 +28,14 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -252,6 +262,21 @@ TEST_F(CsvFiles, ExportToAnExistingFileIsRefusedAndLeavesItUnchanged)
     EXPECT_EQ(ReadTextFile(Path("taken.csv")), "keep me\r\n");
 }
 
+TEST_F(CsvFiles, ExportToADanglingLinkFailsAndKeepsTheLink)
+{
+    Open({ItemSpec().Serial("S1")});
+    ASSERT_TRUE(QFile::link(QString::fromStdString(Path("gone.csv")), QString::fromStdString(Path("link.csv"))));
+    SelectIDs({1});
+    Export(Path("link.csv"));
+    EXPECT_EQ(dialogs.Texts, QStringList{TApplication::ExceptionText(
+                                 QString::fromStdString("Unable to create file \"" + Path("link.csv") + "\": File exists"))});
+    EXPECT_EQ(QFileInfo(QString::fromStdString(Path("link.csv"))).symLinkTarget(),
+              QString::fromStdString(Path("gone.csv")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("gone.csv"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"link.csv", "stock.db"}));
+}
+
 TEST_F(CsvFiles, CancellingTheExportWritesNothing)
 {
     Open({ItemSpec().Serial("S1")});
@@ -381,6 +406,96 @@ INSTANTIATE_TEST_SUITE_P(
                     "List index (5) out of bounds"},
         RefusedCase{"EmptyFile", "", "Missing (compatible) underlying dataset, can not open"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Opens the FIFO for writing after a while, so that an import blocked on it
+// fails its test instead of hanging it.
+class FifoRescue {
+public:
+    explicit FifoRescue(std::string path)
+        : FThread([path = std::move(path)](std::stop_token stop) {
+              std::mutex m;
+              std::condition_variable_any cv;
+              std::unique_lock lock(m);
+              if (cv.wait_for(lock, stop, std::chrono::seconds(10), [] { return false; }), stop.stop_requested())
+                  return;
+              const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+
+private:
+    std::jthread FThread;
+};
+
+struct EntryCase {
+    const char* name;
+    // Makes the entry in the folder and answers the path to choose.
+    std::function<std::string(const TempWorkDir&)> make;
+    std::string what; // what the message says it is
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ImportEntry : public CsvFiles, public ::testing::WithParamInterface<EntryCase> {};
+
+// Only a regular file is read; anything else is refused by name and kind
+// before it is opened for reading, and nothing waits for a writer.
+TEST_P(ImportEntry, IsRefusedWithoutBlockingOrReading)
+{
+    Open({ItemSpec().Serial("already there")});
+    const std::string path = GetParam().make(dir);
+    FifoRescue rescue(Path("fifo"));
+    window->SetStatusText("before");
+    Import(path);
+    EXPECT_EQ(dialogs.Texts, QStringList{TApplication::ExceptionText(QString::fromStdString(
+                                 "Unable to open file \"" + path + "\": " + GetParam().what))});
+    EXPECT_EQ(StoredAfter(1), std::vector<Imported>{});
+    EXPECT_EQ(window->StatusText(), "before");
+}
+
+std::string MakeFifo(const TempWorkDir& dir)
+{
+    EXPECT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    return dir.file("fifo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ImportEntry,
+    ::testing::Values(
+        EntryCase{"FifoWithoutWriter", MakeFifo, "Is a FIFO, not a regular file"},
+        EntryCase{"LinkToAFifo",
+                  [](const TempWorkDir& dir) {
+                      MakeFifo(dir);
+                      QFile::link(QString::fromStdString(dir.file("fifo")), QString::fromStdString(dir.file("l.csv")));
+                      return dir.file("l.csv");
+                  },
+                  "Is a FIFO, not a regular file"},
+        EntryCase{"DevZero", [](const TempWorkDir&) { return std::string("/dev/zero"); },
+                  "Is a character device, not a regular file"},
+        // Sparse: the size is refused before a byte is read.
+        EntryCase{"LargerThanTheLimit",
+                  [](const TempWorkDir& dir) {
+                      WriteTextFile(dir.file("big.csv"), ImportHeader + "S1;M1;Fibre;X1;D1\n");
+                      std::filesystem::resize_file(dir.file("big.csv"), TCSVDataset::MaxFileSize + 1);
+                      return dir.file("big.csv");
+                  },
+                  "It has more than 512 MiB (536870913 bytes), more than a CSV file may have"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CsvFiles, ALinkToAFileImportsThatFile)
+{
+    Open({ItemSpec().Serial("already there")});
+    WriteTextFile(Path("in.csv"), ImportHeader + "S1;M1;Fibre;X1;D1\n");
+    QFile::link(QString::fromStdString(Path("in.csv")), QString::fromStdString(Path("link.csv")));
+    Import(Path("link.csv"));
+    EXPECT_TRUE(dialogs.Texts.isEmpty()) << dialogs.Texts.join('|').toStdString();
+    EXPECT_EQ(StoredAfter(1), std::vector<Imported>{S1});
+}
 
 TEST_F(CsvFiles, AMissingFileIsReportedAndTheListReloaded)
 {
