@@ -86,8 +86,12 @@ bool ParseInt32(std::string_view text, int32_t* value)
 // holds a delimiter, a quote or a line break, or begins or ends with a blank.
 void AppendCell(std::string& out, std::string_view value, const TCSVOptions& options)
 {
-    const char special[] = {options.Delimiter, options.QuoteChar, CR, LF};
-    bool quote = value.find_first_of(std::string_view(special, sizeof special)) != std::string_view::npos;
+    bool quote = false;
+    for (const char c : value)
+        if (c == options.Delimiter || c == options.QuoteChar || c == CR || c == LF) {
+            quote = true;
+            break;
+        }
     if (!quote && options.QuoteOuterWhitespace && !value.empty())
         quote = IsBlank(value.front()) || IsBlank(value.back());
     if (!quote) {
@@ -156,8 +160,8 @@ public:
     FileBytes& operator=(const FileBytes&) = delete;
 
     uint64_t Size() const { return FSize; }
-    const char* Begin() const { return FBuffer + FPos; }
-    const char* End() const { return FBuffer + FLength; }
+    const char* Begin() const { return FBuffer.get() + FPos; }
+    const char* End() const { return FBuffer.get() + FLength; }
     bool AtEnd()
     {
         return FPos == FLength && !Fill();
@@ -186,7 +190,7 @@ private:
     {
         FPos = FLength = 0;
         for (;;) {
-            const ssize_t got = ::read(FFd, FBuffer, sizeof FBuffer);
+            const ssize_t got = ::read(FFd, FBuffer.get(), kBufferSize);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
@@ -203,7 +207,8 @@ private:
     int FFd = -1;
     uint64_t FSize = 0;
     uint64_t FRead = 0;
-    char FBuffer[65536];
+    static constexpr size_t kBufferSize = 65536;
+    std::unique_ptr<char[]> FBuffer = std::make_unique<char[]>(kBufferSize);
     size_t FPos = 0;
     size_t FLength = 0;
 };
