@@ -380,6 +380,50 @@ TEST(CSVDatasetRead, NamesMatchWithoutRegardToAsciiCaseOnly)
     EXPECT_EQ(ErrorOf([&] { dataset.FieldByName("Serial Number"); }), "Field not found : \"Serial Number\"");
 }
 
+// The file is read in blocks: a doubled quote, a quoted line break or a row's
+// CR LF split between two blocks reads as it does anywhere else. Shifting the
+// rows by one byte at a time puts every byte of a row at a block's end once.
+TEST(CSVDatasetRead, RowsAcrossReadBlocksReadTheSame)
+{
+    TempWorkDir dir;
+    const std::string row = "\"q\"\"x\r\ny\";plain\r\n";
+    const int rows = 200000 / static_cast<int>(row.size());
+    for (size_t shift = 0; shift < row.size(); ++shift) {
+        std::string text = "A;B\n" + std::string(shift, 'p') + "\n";
+        for (int i = 0; i < rows; ++i)
+            text += row;
+        TCSVDataset dataset;
+        UseSemicolonsAndHeader(dataset, FileWith(dir, text));
+        dataset.Open();
+        ASSERT_EQ(dataset.RecordCount(), rows + 1) << "shift " << shift;
+        int bad = 0;
+        for (dataset.Next(); !dataset.Eof(); dataset.Next())
+            bad += dataset.FieldByName("A").AsString() != "q\"x\ny" || dataset.FieldByName("B").AsString() != "plain";
+        EXPECT_EQ(bad, 0) << "shift " << shift;
+    }
+}
+
+// A long cell is held only up to its size while it is read; blanks are
+// trimmed as from the whole value, before the cut.
+TEST(CSVDatasetRead, LongCellsAreTrimmedAsTheWholeValueBeforeTheCut)
+{
+    TempWorkDir dir;
+    const std::string a250(250, 'a');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {a250 + std::string(10, ' ') + "b", a250 + std::string(5, ' ')},
+        {a250 + std::string(20, ' '), a250},
+        {a250 + std::string(10, ' ') + "\" \"", a250 + std::string(5, ' ')},
+    };
+    for (const auto& [cell, expected] : cases) {
+        TCSVDataset dataset;
+        dataset.SetFileName(FileWith(dir, cell + "\n"));
+        dataset.CSVOptions().IgnoreOuterWhitespace = true;
+        dataset.FieldDefs().Add("A", ftString, 255);
+        dataset.Open();
+        EXPECT_EQ(dataset.FieldByName("A").AsString(), expected) << cell;
+    }
+}
+
 TEST(CSVDatasetRead, OpenAndCloseLeavesTheFileAsItWas)
 {
     TempWorkDir dir;
