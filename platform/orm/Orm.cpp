@@ -288,9 +288,9 @@ TID IRestOrm::Add(TOrm& rec, const TOrmClass& cls, bool /*sendData*/, bool force
             FInsert->BindInt(index++, rec.ID);
         for (const auto& p : cls.Props())
             BindField(*FInsert, index++, rec, p);
-        // A failed INSERT undoes itself (and its triggers' writes) and leaves
-        // the transaction running, just as it leaves the store alone outside
-        // one: each add is atomic without a savepoint of its own.
+        // SQLite undoes a refused INSERT by itself and keeps the transaction
+        // running, so a refused row needs no savepoint of its own: the rows
+        // around it stay, as they do outside a transaction.
         RunOnce(*FInsert);
         // A trigger's RAISE(IGNORE) skips the row without an error.
         if (sqlite3_changes(h) == 0) {
