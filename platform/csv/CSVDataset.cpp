@@ -182,9 +182,8 @@ private:
     void CheckSize(uint64_t size) const
     {
         if (size > static_cast<uint64_t>(TCSVDataset::MaxFileSize))
-            Raise("Unable to open file \"" + FPath + "\": It has more than " +
-                  std::to_string(TCSVDataset::MaxFileSize >> 20) + " MiB (" + std::to_string(size) +
-                  " bytes), more than a CSV file may have");
+            Raise("Unable to open file \"" + FPath + "\": It has " + std::to_string(size) + " bytes, more than the " +
+                  std::to_string(TCSVDataset::MaxFileSize >> 20) + " MiB a CSV file may have");
     }
     bool Fill()
     {

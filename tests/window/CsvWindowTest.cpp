@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::resize_file(dir.file("big.csv"), TCSVDataset::MaxFileSize + 1);
                       return dir.file("big.csv");
                   },
-                  "It has more than 512 MiB (536870913 bytes), more than a CSV file may have"}),
+                  "It has 536870913 bytes, more than the 512 MiB a CSV file may have"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CsvFiles, ALinkToAFileImportsThatFile)
