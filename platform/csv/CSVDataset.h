@@ -85,8 +85,8 @@ private:
 
 class TCSVDataset {
 public:
-    // The largest file Open reads: 512 MiB, which its rows take about as
-    // much memory again as the file.
+    // The largest file Open reads: 512 MiB. Its rows then take about as much
+    // memory again, well inside a desktop's memory.
     static constexpr int64_t MaxFileSize = int64_t(512) << 20;
 
     TCSVDataset() = default;
@@ -141,7 +141,7 @@ public:
     // The rows: the decoded bytes of all cells one after another in one
     // buffer; of each cell only where it ends (from its row's start), of each
     // row where its bytes and its cells begin. Missing cells at the end of a
-    // short row are simply not there.
+    // short row are simply not there. (Public for the file reader only.)
     struct TRows {
         struct Start {
             uint64_t Text;

@@ -198,8 +198,9 @@ public:
     void RollBack();
     bool InTransaction() const { return FInTransaction; }
 
-    // Of the last failed operation: SQLite's extended result code and its
-    // message (0 and "" when it did not reach SQLite, or nothing failed).
+    // Of the last operation: SQLite's extended result code and its message
+    // when it failed there; code 0 when it succeeded or failed before SQLite
+    // had a say (a row that a trigger skipped: "no row was inserted").
     int LastErrorCode() const { return FLastErrorCode; }
     const std::string& LastErrorMessage() const { return FLastErrorMessage; }
     // True when the last failure was the store's own (read-only, full, I/O,
