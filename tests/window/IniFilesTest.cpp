@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 
@@ -179,9 +180,11 @@ std::string MessageOf(const std::function<void()>& call)
     });
     if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "blocked";
+        // A writer that comes and goes lets a reader on the FIFO reach its end.
         const int fd = ::open("config.ini", O_RDWR | O_NONBLOCK);
-        result.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ::close(fd);
+        result.wait();
     }
     return result.get();
 }
