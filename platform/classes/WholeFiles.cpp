@@ -221,6 +221,10 @@ TFileStatus SaveWholeFile(const std::string& fileName, std::string_view data)
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return NotRegular(old.st_mode);
+    // A file its owner made read-only stays as it is, though the rename
+    // could replace it.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return Failed(errno);
 
     std::string temp;
     Fd fd(CreateTemporary(target, temp));

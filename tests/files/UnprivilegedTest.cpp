@@ -1,6 +1,6 @@
 // A user who may write config.ini but not its folder (a shared install
-// folder): the file is written in place. Where the file is not writable
-// either, the failure is reported as before. The calls run as "nobody".
+// folder): the file is written in place. Where the file is not writable, the
+// failure is reported as before. The calls run as "nobody".
 #include "FileTestSupport.h"
 #include "IniFiles.h"
 
@@ -13,6 +13,7 @@ namespace {
 
 struct FolderCase {
     const char* name;
+    int folderMode;
     int fileMode; // 0 for no file
     const char* outcome;
     const char* after;
@@ -32,8 +33,8 @@ TEST_P(ReadOnlyFolder, WritesTheFileInPlaceOrReportsWhyNot)
     const FolderCase& c = GetParam();
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
-    // Root's folder, which others may enter but not write to.
-    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    // Root's folder, which others may enter but (at 0755) not write to.
+    ASSERT_EQ(::chmod(folder.c_str(), mode_t(c.folderMode)), 0);
     const std::string path = folder + "/config.ini";
     const std::string old = "; kept\n[ColumnOrder]\n0=9\n";
     if (c.fileMode)
@@ -58,9 +59,12 @@ TEST_P(ReadOnlyFolder, WritesTheFileInPlaceOrReportsWhyNot)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadOnlyFolder,
-    ::testing::Values(FolderCase{"WritableFile", 0666, "", "; kept\n[ColumnOrder]\n0=0\n1=1\n"},
-                      FolderCase{"ReadOnlyFile", 0644, "Permission denied", "; kept\n[ColumnOrder]\n0=9\n"},
-                      FolderCase{"NoFile", 0, "Permission denied", nullptr}),
+    ::testing::Values(FolderCase{"WritableFile", 0755, 0666, "", "; kept\n[ColumnOrder]\n0=0\n1=1\n"},
+                      FolderCase{"ReadOnlyFile", 0755, 0644, "Permission denied", "; kept\n[ColumnOrder]\n0=9\n"},
+                      FolderCase{"NoFile", 0755, 0, "Permission denied", nullptr},
+                      // Another's read-only file in a folder open to all is not replaced either.
+                      FolderCase{"ReadOnlyFileInAnOpenFolder", 0777, 0644, "Permission denied",
+                                 "; kept\n[ColumnOrder]\n0=9\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
