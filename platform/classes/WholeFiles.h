@@ -6,12 +6,12 @@
 // SaveWholeFile replaces a file so that it holds either all of the new bytes
 // or its old ones: the bytes go to a temporary file beside the target, which
 // is flushed, checked and synced before it is renamed over the target, whose
-// mode it takes. A file the user may not write to is refused, though its folder
-// would allow the rename. A link is written through (its target is replaced,
-// the link stays). Where the
-// folder does not let a temporary file be made but the file itself is
-// writable, the file is written in place, with its new size reserved first so
-// that a full disk is found before any old byte is overwritten.
+// mode it takes. A file the user may not write to is refused, though its
+// folder would allow the rename. A link is written through (its target is
+// replaced, the link stays). Where the folder does not let a temporary file be
+// made but the file itself is writable, the file is written in place, with its
+// new size reserved first so that a full disk is found before any old byte is
+// overwritten.
 #include <cstddef>
 #include <string>
 #include <string_view>
