@@ -17,6 +17,8 @@ cmake --build "$build" --target fuzzers -j"$(nproc)"
 # the machine allows.
 if [ -w /dev/shm ]; then work=$(mktemp -d -p /dev/shm); else work=$(mktemp -d); fi
 trap 'rm -rf "$work"' EXIT
+# Only this run's reproducers are printed and kept.
+rm -rf "$build/artifacts"
 mkdir -p "$build/artifacts"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
