@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const std::vector<int> bars = Code39Encode(text, ratio);
     const int wide = Code39WideUnits(ratio);
     const std::string where = "text \"" + Escaped(text.toStdString()) + "\", ratio " + std::to_string(double(ratio));
-    FUZZ_CHECK(wide == 2 || wide == 3, where + ": wide elements of " + std::to_string(wide) + " units");
+    // The ratio held to 2.0 .. 3.0 and rounded, a half to even: 2.5 gives 2.
+    const long double held = std::isnan(ratio) ? 2.0L : std::min(std::max(ratio, 2.0L), 3.0L);
+    FUZZ_CHECK(wide == (held > 2.5L ? 3 : 2), where + ": wide elements of " + std::to_string(wide) + " units");
 
     std::string expected = "*";
     for (QChar c : text) {
