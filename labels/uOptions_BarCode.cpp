@@ -48,6 +48,8 @@ void PlaceInClientArea(QGroupBox* box, std::initializer_list<QWidget*> controls)
         control->move(control->pos() + origin);
 }
 
+} // namespace
+
 // The ID list reaches the store inside "ID IN (%s)", so it must hold nothing
 // but decimal IDs joined by single commas: no other text can change what the
 // condition does. A plain scan, as a pattern match runs out of stack on the
@@ -71,8 +73,6 @@ bool IsIDList(const QString& ids)
     }
     return hasDigits;
 }
-
-} // namespace
 
 QStringList (*TOptions_BarCode::FontFamilies)() = &SystemFontFamilies;
 

@@ -17,6 +17,9 @@
 class TOrmStock;
 class TfrxReport;
 
+// True when the text is decimal IDs joined by single commas and nothing else.
+bool IsIDList(const QString& ids);
+
 class TOptions_BarCode : public QDialog {
     Q_OBJECT
 public:

@@ -13,9 +13,12 @@ packages=(
 )
 # The tests' independent judges (sqlite3 above, zbar, poppler) and the CUPS
 # queue that writes PDFs, on which CI prints real labels.
+# clang with its libFuzzer and sanitizer runtimes, and llvm's symbolizer for
+# the sanitizers' stack traces, build and run the fuzz targets.
 test_packages=(
   zbar-tools poppler-utils
   cups cups-client cups-pdf
+  clang libclang-rt-14-dev llvm
 )
 [ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 

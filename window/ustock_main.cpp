@@ -166,7 +166,7 @@ void TStock_MAIN::SetupActions()
         {ui.act_PrintBarCodes9mm, &TStock_MAIN::act_PrintBarCodes9mmExecute},
     };
     for (const auto& [action, handler] : handlers)
-        connect(action, &QAction::triggered, this, [this, handler] { Protect([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, [this, handler = handler] { Protect([&] { (this->*handler)(); }); });
     // The handler sets the check mark itself; undo the one Qt's checkable
     // action has just made so that the handler sees the state before.
     connect(ui.act_ShowInactive, &QAction::triggered, this, [this](bool checked) {

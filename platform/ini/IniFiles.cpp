@@ -1,13 +1,16 @@
 #include "IniFiles.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
+#include "WholeFiles.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 
 namespace {
+
+// Far beyond any settings file; a larger one (or an endless one) is refused
+// rather than read into memory.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 std::string Trim(const std::string& s)
 {
@@ -60,25 +63,26 @@ bool KeyValueOf(const std::string& line, std::string* key, std::string* value)
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName))
 {
-    QFile file(QString::fromStdString(FFileName));
-    if (!file.exists())
+    std::string data;
+    const TFileStatus status = LoadWholeFile(FFileName, kMaxFileBytes, data);
+    if (status.Missing())
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EIniFileError("Unable to read \"" + FFileName + "\": " + file.errorString().toStdString());
-    const QByteArray data = file.readAll();
-    std::string line;
-    for (char c : data) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            FLines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line.push_back(c);
-        }
+    if (!status.Ok())
+        throw EIniFileError("Unable to read \"" + FFileName + "\": " + status.Reason);
+    // Lines end at LF; every CR before it belongs to the line end. Taking all
+    // of them (not one) means that a line reads the same before and after a
+    // save, which writes LF alone.
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find('\n', start);
+        const size_t next = end == std::string::npos ? data.size() : end + 1;
+        if (end == std::string::npos)
+            end = data.size();
+        while (end > start && data[end - 1] == '\r')
+            --end;
+        FLines.emplace_back(data, start, end - start);
+        start = next;
     }
-    if (!line.empty())
-        FLines.push_back(std::move(line));
 }
 
 int TIniFile::FindKey(const std::string& section, const std::string& key) const
@@ -111,7 +115,9 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key, in
     const std::string text = ReadString(section, key, std::string());
     const char* first = text.data();
     const char* last = text.data() + text.size();
-    if (first != last && *first == '+')
+    // from_chars reads a '-' but no '+': skip a '+' only before a digit, so
+    // that "+-5" is no number.
+    if (last - first > 1 && first[0] == '+' && first[1] >= '0' && first[1] <= '9')
         ++first;
     int32_t value = 0;
     const auto [end, ec] = std::from_chars(first, last, value);
@@ -162,12 +168,12 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& key, 
 
 void TIniFile::UpdateFile() const
 {
-    QByteArray data;
+    std::string data;
     for (const std::string& line : FLines) {
-        data.append(line.data(), qsizetype(line.size()));
-        data.append('\n');
+        data += line;
+        data += '\n';
     }
-    QSaveFile file(QString::fromStdString(FFileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw EIniFileError("Unable to write \"" + FFileName + "\": " + file.errorString().toStdString());
+    const TFileStatus status = SaveWholeFile(FFileName, data);
+    if (!status.Ok())
+        throw EIniFileError("Unable to write \"" + FFileName + "\": " + status.Reason);
 }

@@ -2,8 +2,10 @@
 // TIniFile: the small INI-file class the window keeps its settings with.
 // Sections "[Name]", lines "Key=Value"; names compare without regard to ASCII
 // case. Every write goes to the file at once (written to a temporary file and
-// renamed), so the file holds what was written once the object is released.
-// Lines the program does not touch (other sections, other keys, comments) stay.
+// renamed), so the file holds what was written once the object is released,
+// and a write that fails leaves the file as it was. A link is read and written
+// through. Lines the program does not touch (other sections, other keys,
+// comments) stay; every line is written back with a plain LF.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@ public:
 
 class TIniFile {
 public:
-    // A missing file reads as empty; it is created by the first write.
+    // A missing file (a dangling link included) reads as empty; it is created
+    // by the first write. Anything but a regular file of at most 1 MiB raises.
     explicit TIniFile(std::string fileName);
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;

@@ -1,11 +1,13 @@
 #include "frxRender.h"
 
+#include "WholeFiles.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -108,8 +110,8 @@ void frxSaveToPdf(TfrxReport& report, const QString& fileName, int fromPage, int
         throw std::runtime_error("PDF export: the report has no pages");
     setExactPageBoxes(pdf, sizes);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()).toStdString());
+    const TFileStatus saved = SaveWholeFile(QFile::encodeName(fileName).toStdString(),
+                                            std::string_view(pdf.constData(), size_t(pdf.size())));
+    if (!saved.Ok())
+        throw std::runtime_error("Cannot write \"" + fileName.toStdString() + "\": " + saved.Reason);
 }

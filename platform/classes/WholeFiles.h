@@ -1,0 +1,31 @@
+#pragma once
+// Whole-file reading and writing for the program's own files.
+//
+// LoadWholeFile reads a regular file (links followed) of bounded size and
+// never blocks: a FIFO, a device or a folder is refused before it is opened.
+// SaveWholeFile replaces a file so that it holds either all of the new bytes
+// or its old ones: the bytes go to a temporary file beside the target, which
+// is flushed, checked and synced before it is renamed over the target, whose
+// mode it takes. A file the user may not write to is refused, though its
+// folder would allow the rename. A link is written through (its target is
+// replaced, the link stays). Where the folder does not let a temporary file be
+// made but the file itself is writable, the file is written in place, with its
+// new size reserved first so that a full disk is found before any old byte is
+// overwritten.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct TFileStatus {
+    int Errno = 0;      // errno of the step that failed; 0 when done
+    std::string Reason; // for the user, e.g. "No space left on device"
+    bool Ok() const { return Errno == 0; }
+    bool Missing() const; // no such file (a dangling link included)
+};
+
+// Fills data with the whole file. A file larger than maxBytes, or one that is
+// not a regular file, is refused without reading it.
+TFileStatus LoadWholeFile(const std::string& fileName, std::size_t maxBytes, std::string& data);
+
+// Replaces the file's bytes with data, or leaves them as they were and says why.
+TFileStatus SaveWholeFile(const std::string& fileName, std::string_view data);
