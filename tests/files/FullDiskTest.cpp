@@ -87,6 +87,8 @@ struct Writer {
     const char* file;
     std::string old;
     std::function<void(const std::string& path)> write;
+    // An export makes a new file and never replaces one.
+    bool replaces = true;
 };
 
 void PrintTo(const Writer& w, std::ostream* os)
@@ -127,7 +129,8 @@ const Writer kWriters[] = {
              csv.Post();
          }
          csv.Close();
-     }},
+     },
+     false},
 };
 
 // Full from the first byte, or with room for a page of the new file only.
@@ -166,7 +169,8 @@ TEST(FullDisk, WithRoomEveryWriterWrites)
         GTEST_SKIP() << disk.Skip();
     for (const Writer& writer : kWriters) {
         const std::string path = disk.File(writer.file);
-        PutFile(path, writer.old);
+        if (writer.replaces)
+            PutFile(path, writer.old);
         EXPECT_EQ(Outcome([&] { writer.write(path); }), "done") << writer.name;
         EXPECT_NE(FileBytes(path), writer.old) << writer.name;
     }
