@@ -258,6 +258,11 @@ bool TStock_MAIN::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+QMenu* TStock_MAIN::createPopupMenu()
+{
+    return nullptr;
+}
+
 void TStock_MAIN::closeEvent(QCloseEvent* event)
 {
     // The window closes even when the column order could not be stored: the

@@ -97,6 +97,9 @@ public slots:
     void act_ShowInactiveExecute();
     void act_PrintBarCodes9mmExecute();
 
+    // None: the tool bar is the only way to Refresh, so it offers no menu that hides it.
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;

@@ -438,6 +438,9 @@ TVirtualStringTree::TVirtualStringTree(QWidget* parent)
     m_view = new View(this);
     m_headerView = new HeaderView(this, m_view);
     m_view->setHeader(m_headerView);
+    // A tree view keeps its first column in place; every column here moves,
+    // the main column too.
+    m_headerView->setFirstSectionMovable(true);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new CellDelegate(m_view));
 

@@ -2,6 +2,8 @@
 // incremental search, driven by real input events.
 #include "TreeFixture.h"
 
+#include "HeaderDrag.h"
+
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -106,6 +108,29 @@ TEST_F(ShownTree, HeaderDragMovesColumnWithoutClick)
     sendMouse(header, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, sectionCentre(5));
     ASSERT_EQ(clicks.size(), 2u);
     EXPECT_EQ(clicks[1].Column, 5);
+}
+
+TEST_F(ShownTree, EveryColumnCanBeDraggedToEveryPosition)
+{
+    QHeaderView* header = tree->view()->header();
+    TVTHeader::TColumns& columns = tree->Header().Columns();
+    for (int column = 0; column < kColumns; ++column) {
+        for (int position = 0; position < kColumns; ++position) {
+            SCOPED_TRACE(testing::Message() << "column " << column << " to position " << position);
+            for (int i = 0; i < kColumns; ++i)
+                columns[i].SetPosition(i);
+            DragColumn(header, column, position);
+            EXPECT_EQ(columns[column].Position(), position);
+            // The others keep their order around it.
+            std::vector<int> others;
+            for (int visual = 0; visual < kColumns; ++visual) {
+                if (header->logicalIndex(visual) != column)
+                    others.push_back(header->logicalIndex(visual));
+            }
+            EXPECT_TRUE(std::is_sorted(others.begin(), others.end()));
+        }
+    }
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(ShownTree, RightClickSelectsTheRowBeforeTheMenuOpens)
