@@ -298,6 +298,36 @@ public:
     void keyboardSearch(const QString& search) override { m_tree->incrementalSearch(search); }
 
 protected:
+    // Qt makes the first row current when the view gets the focus without
+    // one; that row would look chosen while nothing is selected.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        m_focusing = true;
+        QTreeView::focusInEvent(event);
+        m_focusing = false;
+    }
+
+    // Without a current row the first arrow key takes the first shown row
+    // going down, the last one going up.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (currentIndex().isValid())
+            return QTreeView::moveCursor(action, modifiers);
+        if (m_focusing)
+            return {};
+        if (action == MoveUp || action == MovePrevious) {
+            const QModelIndex first = QTreeView::moveCursor(MoveNext, modifiers);
+            if (!first.isValid())
+                return first;
+            for (int row = model()->rowCount() - 1; row >= 0; --row) {
+                if (!isRowHidden(row, {}))
+                    return model()->index(row, first.column());
+            }
+            return {};
+        }
+        return QTreeView::moveCursor(action, modifiers);
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         m_tree->flush();
@@ -361,6 +391,7 @@ protected:
 
 private:
     TVirtualStringTree* m_tree;
+    bool m_focusing = false;
 };
 
 // ---------------------------------------------------------------- columns

@@ -239,3 +239,27 @@ TEST_F(ShownTree, IncrementalSearchIsCaseSensitiveWithinOneSecond)
     QTest::keyClick(view, '1');
     EXPECT_EQ(selectedIds(), (std::vector<QString>{"12"}));
 }
+
+TEST_F(ShownTree, WithoutACurrentRowTheFirstArrowTakesTheFirstOrLastShownRow)
+{
+    struct Case {
+        Qt::Key key;
+        const char* selected;
+    };
+    for (const Case& c : {Case{Qt::Key_Up, "3"}, Case{Qt::Key_Down, "1"}}) {
+        SCOPED_TRACE(c.selected);
+        tree->Clear();
+        items.clear();
+        for (int i = 0; i < 5; ++i)
+            add(QString::number(i));
+        tree->SetFiltered(nodeById("0"), true);
+        tree->SetFiltered(nodeById("4"), true);
+        QTreeView* view = tree->view();
+        view->clearFocus();
+        view->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(tree->FocusedNode(), nullptr);
+        QTest::keyClick(view, c.key);
+        EXPECT_EQ(selectedIds(), std::vector<QString>{c.selected});
+        EXPECT_EQ(tree->FocusedNode(), nodeById(c.selected));
+    }
+}
