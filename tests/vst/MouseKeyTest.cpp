@@ -263,3 +263,38 @@ TEST_F(ShownTree, WithoutACurrentRowTheFirstArrowTakesTheFirstOrLastShownRow)
         EXPECT_EQ(tree->FocusedNode(), nodeById(c.selected));
     }
 }
+
+TEST_F(ShownTree, AClickClearsTheSelectionOfHiddenRowsTooACtrlClickKeepsIt)
+{
+    compareByKey();
+    for (int i = 0; i < 6; ++i)
+        add(QString::number(i), i);
+    QWidget* viewport = tree->view()->viewport();
+    const auto clickRow = [&](const QString& id, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(viewport, Qt::LeftButton, modifiers, tree->view()->visualRect(tree->IndexOf(nodeById(id), 1)).center());
+    };
+    tree->SetSelected(nodeById("2"), true);
+    tree->BeginUpdate();
+    tree->SetFiltered(nodeById("2"), true);
+    tree->EndUpdate();
+    clickRow("4", Qt::ControlModifier);
+    EXPECT_EQ(selectedIds(), (std::vector<QString>{"2", "4"}));
+
+    // Hidden rows move with a sort that comes in the same bracket as the filter.
+    tree->BeginUpdate();
+    tree->SetFiltered(nodeById("2"), false);
+    tree->SetFiltered(nodeById("5"), true);
+    tree->SortTree(0, TSortDirection::sdDescending);
+    tree->EndUpdate();
+    EXPECT_EQ(shownIds(), (std::vector<QString>{"4", "3", "2", "1", "0"}));
+    EXPECT_EQ(selectedIds(), (std::vector<QString>{"4", "2"}));
+    EXPECT_EQ(tree->view()->selectionModel()->selectedRows().size(), 2);
+
+    tree->SetSelected(nodeById("5"), true);
+    EXPECT_EQ(selectedIds(), (std::vector<QString>{"5", "4", "2"}));
+    clickRow("1", Qt::NoModifier);
+    EXPECT_EQ(selectedIds(), std::vector<QString>{"1"});
+    tree->SetFiltered(nodeById("5"), false);
+    EXPECT_EQ(selectedIds(), std::vector<QString>{"1"});
+    EXPECT_EQ(tree->FocusedNode(), nodeById("1"));
+}

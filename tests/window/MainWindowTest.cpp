@@ -530,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(Values, NotesTexts,
                                            NotesCase{"", ""}, NotesCase{"a\n\rb", "a, , b"},
                                            NotesCase{"a\n\nb", "a, , b"}, NotesCase{"a\r\n\r\nb", "a, , b"},
                                            NotesCase{"a\r\r\nb", "a, , b"}, NotesCase{"\t x \r\n", "\t x , "},
-                                           NotesCase{"no break", "no break"}),
+                                           NotesCase{"end\r", "end, "}, NotesCase{"no break", "no break"}),
                          [](const auto& info) { return "n" + std::to_string(info.index); });
 
 TEST(BoolToYN, AnswersYOrN)
