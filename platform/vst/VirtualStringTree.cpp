@@ -259,7 +259,10 @@ private:
 // as it did before they were hidden; the shown rows follow its signal.
 class TVirtualStringTree::SelectionModel : public QItemSelectionModel {
 public:
-    SelectionModel(TVirtualStringTree* tree, QAbstractItemModel* model) : QItemSelectionModel(model), m_tree(tree) {}
+    SelectionModel(TVirtualStringTree* tree, QAbstractItemModel* model, QObject* parent)
+        : QItemSelectionModel(model, parent), m_tree(tree)
+    {
+    }
 
     using QItemSelectionModel::select;
     void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
@@ -563,7 +566,7 @@ TVirtualStringTree::TVirtualStringTree(QWidget* parent)
     m_headerView->setFirstSectionMovable(true);
     m_view->setModel(m_model);
     QItemSelectionModel* defaultSelection = m_view->selectionModel();
-    m_view->setSelectionModel(new SelectionModel(this, m_model));
+    m_view->setSelectionModel(new SelectionModel(this, m_model, m_view));
     delete defaultSelection;
     m_view->setItemDelegate(new CellDelegate(m_view));
 
