@@ -46,10 +46,10 @@ int32_t TSortObj::CompareInt(int32_t A, int32_t B) const
     return static_cast<int32_t>(Descending() ? b - a : a - b);
 }
 
-int32_t TSortObj::CompareStr(const std::string& A, const std::string& B) const
+int32_t TSortObj::CompareStr(std::string_view A, std::string_view B) const
 {
-    const std::string& first = Descending() ? B : A;
-    const std::string& second = Descending() ? A : B;
+    const std::string_view first = Descending() ? B : A;
+    const std::string_view second = Descending() ? A : B;
     const size_t common = std::min(first.size(), second.size());
     for (size_t i = 0; i < common; ++i) {
         const auto x = static_cast<unsigned char>(first[i]);

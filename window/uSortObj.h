@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class TSortOrder : uint8_t { soNone = 0, soAscending = 1, soDescending = 2 };
@@ -23,7 +24,7 @@ public:
     // A - B in 32-bit two's complement: the difference wraps.
     int32_t CompareInt(int32_t A, int32_t B) const;
     // Unsigned bytes, no locale: the first differing byte decides, else the length.
-    int32_t CompareStr(const std::string& A, const std::string& B) const;
+    int32_t CompareStr(std::string_view A, std::string_view B) const;
     // -1, 0 or 1 on the exact scaled values.
     int32_t CompareCurrency(int64_t A, int64_t B) const;
 

@@ -1,6 +1,7 @@
 #include "ustock_crud.h"
 
 #include "Forms.h"
+#include "LoadedText.h"
 #include "NumberFormat.h"
 #include "TStrings.h"
 #include "uData.h"
@@ -18,8 +19,6 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -56,16 +55,18 @@ void FitToTheLeft(QWidget* caption)
     caption->setGeometry(std::max(0, r.right() + 1 - wanted), r.top(), std::min(wanted, r.right() + 1), r.height());
 }
 
-void SetComboText(QComboBox* combo, const std::string& text)
+// Shows the stored text; answers it with what the control made of it.
+TLoadedText SetComboText(QComboBox* combo, const std::string& text)
 {
     combo->setCurrentIndex(-1);
     combo->setEditText(QString::fromStdString(text));
+    return {text, combo->currentText()};
 }
 
-bool IsLineBreak(QChar c)
+TLoadedText SetEditText(QLineEdit* edit, const std::string& text)
 {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator ||
-           c == QChar::LineSeparator;
+    edit->setText(QString::fromStdString(text));
+    return {text, edit->text()};
 }
 
 // The memo's text with each line break, typed with or without Shift, as one LF.
@@ -77,43 +78,6 @@ QString MemoText(const QPlainTextEdit* memo)
             c = QLatin1Char('\n');
     }
     return text;
-}
-
-// The memo shows every line break of the notes (CR LF, CR or LF) as one. The
-// notes come back as loaded where the user left the text alone, so their
-// breaks keep their bytes there, and each break typed in between is one LF.
-std::string MergeNotes(const std::string& loaded, const QString& shown, const QString& current)
-{
-    if (current == shown)
-        return loaded;
-    const QString raw = QString::fromStdString(loaded);
-    // One span of the loaded text per character the memo showed.
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    QString expected;
-    for (qsizetype i = 0; i < raw.size();) {
-        const QChar c = raw[i];
-        const qsizetype n = (c == QLatin1Char('\r') && i + 1 < raw.size() && raw[i + 1] == QLatin1Char('\n')) ? 2 : 1;
-        expected += IsLineBreak(c) ? QChar(QLatin1Char('\n')) : c;
-        spans.emplace_back(i, i + n);
-        i += n;
-    }
-    // The memo changed the text in a way not foreseen here: take it as shown.
-    if (expected != shown)
-        return current.toStdString();
-
-    const qsizetype common = std::min(shown.size(), current.size());
-    qsizetype prefix = 0;
-    while (prefix < common && shown[prefix] == current[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < common - prefix && shown[shown.size() - 1 - suffix] == current[current.size() - 1 - suffix])
-        ++suffix;
-
-    QString result = raw.left(prefix > 0 ? spans[size_t(prefix - 1)].second : 0);
-    result += current.mid(prefix, current.size() - prefix - suffix);
-    if (suffix > 0)
-        result += raw.mid(spans[spans.size() - size_t(suffix)].first);
-    return result.toStdString();
 }
 
 // value x 10 000 in double, rounded to the nearest, ties to even. Typed values
@@ -232,11 +196,11 @@ void TStock_CRUD::LoadControls()
     const bool stored = FRecord->ID != 0;
     const TOrmStock empty;
     const TOrmStock& rec = stored ? *FRecord : empty;
-    ui.lbledt_SerialNo->setText(QString::fromStdString(rec.SerialNo));
-    ui.lbledt_MaterialNo->setText(QString::fromStdString(rec.MaterialNo));
-    SetComboText(ui.cbobx_Technology, rec.Technology());
-    SetComboText(ui.cbobx_Module, rec.Module());
-    ui.lbledt_DOPDescr->setText(QString::fromStdString(rec.DOPDescr));
+    FLoadedSerialNo = SetEditText(ui.lbledt_SerialNo, rec.SerialNo);
+    FLoadedMaterialNo = SetEditText(ui.lbledt_MaterialNo, rec.MaterialNo);
+    FLoadedTechnology = SetComboText(ui.cbobx_Technology, rec.Technology());
+    FLoadedModule = SetComboText(ui.cbobx_Module, rec.Module());
+    FLoadedDOPDescr = SetEditText(ui.lbledt_DOPDescr, rec.DOPDescr);
     FLoadedNotes = rec.Notes;
     ui.mmo_Notes->setPlainText(QString::fromStdString(FLoadedNotes));
     FShownNotes = MemoText(ui.mmo_Notes);
@@ -247,11 +211,12 @@ void TStock_CRUD::LoadControls()
 void TStock_CRUD::SaveControls()
 {
     TOrmStock& rec = *FRecord;
-    rec.SerialNo = ui.lbledt_SerialNo->text().toStdString();
-    rec.MaterialNo = ui.lbledt_MaterialNo->text().toStdString();
-    rec.SetTechnology(ui.cbobx_Technology->currentText().toStdString());
-    rec.SetModule(ui.cbobx_Module->currentText().toStdString());
-    rec.DOPDescr = ui.lbledt_DOPDescr->text().toStdString();
+    // Texts the user left alone keep their stored bytes, UTF-8 or not.
+    rec.SerialNo = FLoadedSerialNo.Keep(ui.lbledt_SerialNo->text());
+    rec.MaterialNo = FLoadedMaterialNo.Keep(ui.lbledt_MaterialNo->text());
+    rec.SetTechnology(FLoadedTechnology.Keep(ui.cbobx_Technology->currentText()));
+    rec.SetModule(FLoadedModule.Keep(ui.cbobx_Module->currentText()));
+    rec.DOPDescr = FLoadedDOPDescr.Keep(ui.lbledt_DOPDescr->text());
     rec.Notes = MergeNotes(FLoadedNotes, FShownNotes, MemoText(ui.mmo_Notes));
     rec.IsActive = ui.chbx_IsActive->isChecked();
     rec.Quantity = ScaledQuantity(ui.jfedt_Quantity->CurrentValue());

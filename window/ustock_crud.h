@@ -1,6 +1,7 @@
 #pragma once
 // The stock editor: the dialog that adds, changes and deletes one stock item,
 // and the switch between active and inactive that needs no dialog.
+#include "LoadedText.h"
 #include "ModalResult.h"
 #include "Orm.h"
 #include "ui_ustock_crud.h"
@@ -59,7 +60,12 @@ private:
     bool LoadRecord(TID ID);
 
     std::unique_ptr<TOrmStock> FRecord;
-    // The notes as loaded, and as the memo showed them then.
+    // The texts as loaded, with what their controls showed then.
+    TLoadedText FLoadedSerialNo;
+    TLoadedText FLoadedMaterialNo;
+    TLoadedText FLoadedTechnology;
+    TLoadedText FLoadedModule;
+    TLoadedText FLoadedDOPDescr;
     std::string FLoadedNotes;
     QString FShownNotes;
 };

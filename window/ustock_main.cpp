@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <array>
+#include <memory_resource>
 #include <cstdint>
 
 TStock_MAIN* Stock_MAIN = nullptr;
@@ -72,17 +73,25 @@ QString QuantityText(TCurrency value)
     return text;
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+// The notes with every line break replaced by ", ", appended to `text`. One
+// pass does what replacing CR LF, then CR, then LF in turn would do: ", "
+// holds neither byte, so no replacement makes another.
+template <typename String>
+void AppendNotesText(const std::string& notes, String& text)
 {
-    std::string result;
-    result.reserve(text.size());
+    text.reserve(text.size() + notes.size() + 8);
+    const char* bytes = notes.data();
+    const size_t size = notes.size();
     size_t start = 0;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-        result.append(text, start, at - start).append(to);
-        start = at + from.size();
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        text.append(bytes + start, i - start).append(", ");
+        if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
     }
-    result.append(text, start, std::string::npos);
-    text = std::move(result);
+    text.append(bytes + start, size - start);
 }
 
 // The bar keeps one pixel around its buttons, so it is as high as they are plus two.
@@ -218,6 +227,11 @@ bool TStock_MAIN::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+QMenu* TStock_MAIN::createPopupMenu()
+{
+    return nullptr;
+}
+
 void TStock_MAIN::closeEvent(QCloseEvent* event)
 {
     // The window closes even when the column order could not be stored: the
@@ -274,13 +288,6 @@ void TStock_MAIN::LoadData()
 void TStock_MAIN::AddNode(TOrmStock* rec)
 {
     ui.LVST->AddChild(nullptr, rec);
-}
-
-TOrmStock* TStock_MAIN::GetRecord(PVirtualNode node) const
-{
-    if (!node)
-        return nullptr;
-    return static_cast<TOrmStock*>(ui.LVST->GetNodeData(node));
 }
 
 void TStock_MAIN::LoadColumnOrder()
@@ -343,10 +350,8 @@ void TStock_MAIN::LVSTGetText(TVirtualStringTree* /*Sender*/, PVirtualNode Node,
 
 std::string TStock_MAIN::FormatNotes(const std::string& notes)
 {
-    std::string text = notes;
-    ReplaceAll(text, "\r\n", ", ");
-    ReplaceAll(text, "\r", ", ");
-    ReplaceAll(text, "\n", ", ");
+    std::string text;
+    AppendNotesText(notes, text);
     return text;
 }
 
@@ -361,7 +366,7 @@ void TStock_MAIN::LVSTCompareNodes(TVirtualStringTree* /*Sender*/, PVirtualNode 
     if (!A || !B)
         return;
     // The keys apply in order; a later key only breaks the ties of those before.
-    for (const auto& key : FSortList->FList) {
+    for (const std::unique_ptr<TSortObj>& key : FSortList->FList) {
         Result = CompareByKey(*key, *A, *B);
         if (Result != 0)
             return;
@@ -389,7 +394,17 @@ int32_t TStock_MAIN::CompareByKey(const TSortObj& key, const TOrmStock& A, const
         // The cell texts, so inactive ("N") sorts before active ("Y").
         return key.CompareStr(BoolToYN(A.IsActive), BoolToYN(B.IsActive));
     case 8:
-        return key.CompareStr(FormatNotes(A.Notes), FormatNotes(B.Notes));
+    {
+        // Both cell texts are built anew for every comparison, on the stack
+        // while they fit: sorting a million rows compares twenty million pairs.
+        std::array<char, 1024> buffer;
+        std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+        std::pmr::string a(&arena);
+        std::pmr::string b(&arena);
+        AppendNotesText(A.Notes, a);
+        AppendNotesText(B.Notes, b);
+        return key.CompareStr(a, b);
+    }
     case 9:
         return key.CompareCurrency(A.Quantity, B.Quantity);
     default:

@@ -43,7 +43,8 @@ public:
 
     void LoadData();
     void AddNode(TOrmStock* rec);
-    TOrmStock* GetRecord(PVirtualNode node) const;
+    // Inline: every comparison of a sort asks for two records.
+    TOrmStock* GetRecord(PVirtualNode node) const { return static_cast<TOrmStock*>(ui.LVST->GetNodeData(node)); }
     // The ID of the first selected row in the list's order, hidden rows
     // included; 0 when none is selected.
     TID GetSelectedID() const;
@@ -83,6 +84,12 @@ public:
     // The notes with every line break (CR LF, CR or LF) replaced by ", ".
     static std::string FormatNotes(const std::string& notes);
 
+    // The comparison of two records for one sort key, as the compare event makes it.
+    static int32_t CompareByKey(const TSortObj& key, const TOrmStock& A, const TOrmStock& B);
+
+    // None: the tool bar is the only way to Refresh, so it offers no menu that hides it.
+    QMenu* createPopupMenu() override;
+
 public slots:
     void act_AddExecute();
     void act_EditExecute();
@@ -102,8 +109,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // The comparison of two records for one sort key.
-    static int32_t CompareByKey(const TSortObj& key, const TOrmStock& A, const TOrmStock& B);
     void SetupColumns();
     void SetupActions();
 

@@ -1,5 +1,6 @@
-// Filling the list with 100 000 rows under automatic sorting, against a plain
-// std::stable_sort of the same rows with the same comparison.
+// Filling the list under automatic sorting, against a plain std::stable_sort
+// of the same rows with the same comparison, and one filter pass against
+// setting the same flags in a plain vector. The argument is the row count.
 #include "VirtualStringTree.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kMaxRows = 1000000;
 
 struct Record {
     std::string technology;
@@ -25,7 +26,7 @@ const std::vector<Record>& records()
         std::mt19937 random(42);
         std::uniform_int_distribution<int> tech(0, 19);
         std::uniform_int_distribution<int> serial(0, 9999999);
-        std::vector<Record> result(kRows);
+        std::vector<Record> result(kMaxRows);
         for (Record& r : result) {
             r.technology = "TECH-" + std::to_string(tech(random));
             r.serial = "SN" + std::to_string(serial(random));
@@ -49,6 +50,15 @@ int compareRecords(const Record& a, const Record& b)
     return first != 0 ? first : byteCompare(a.serial, b.serial);
 }
 
+// The first `count` records.
+std::vector<const Record*> firstRecords(int64_t count)
+{
+    std::vector<const Record*> rows;
+    for (int64_t i = 0; i < count; ++i)
+        rows.push_back(&records()[size_t(i)]);
+    return rows;
+}
+
 void fill(benchmark::State& state, bool twoFields)
 {
     TVirtualStringTree tree;
@@ -57,31 +67,28 @@ void fill(benchmark::State& state, bool twoFields)
             result = compareRecords(*static_cast<const Record*>(sender->GetNodeData(a)),
                 *static_cast<const Record*>(sender->GetNodeData(b)));
     };
-    const std::vector<Record>& rows = records();
+    const std::vector<const Record*> rows = firstRecords(state.range(0));
     for (auto _ : state) {
         tree.Clear();
-        for (const Record& r : rows)
-            tree.AddChild(nullptr, const_cast<Record*>(&r));
+        for (const Record* r : rows)
+            tree.AddChild(nullptr, const_cast<Record*>(r));
         benchmark::DoNotOptimize(tree.VisibleCount()); // the count makes the list sort
         benchmark::DoNotOptimize(tree.GetFirst());
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void plainStableSort(benchmark::State& state, bool twoFields)
 {
-    const std::vector<Record>& rows = records();
+    const std::vector<const Record*> rows = firstRecords(state.range(0));
     for (auto _ : state) {
-        std::vector<const Record*> order;
-        order.reserve(rows.size());
-        for (const Record& r : rows)
-            order.push_back(&r);
+        std::vector<const Record*> order = rows;
         std::stable_sort(order.begin(), order.end(), [twoFields](const Record* a, const Record* b) {
             return twoFields && compareRecords(*a, *b) < 0;
         });
         benchmark::DoNotOptimize(order.data());
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // One filter pass over the full list: every other row hidden, then all shown
@@ -89,9 +96,8 @@ void plainStableSort(benchmark::State& state, bool twoFields)
 void BM_FilterPass(benchmark::State& state)
 {
     TVirtualStringTree tree;
-    const std::vector<Record>& rows = records();
-    for (const Record& r : rows)
-        tree.AddChild(nullptr, const_cast<Record*>(&r));
+    for (const Record* r : firstRecords(state.range(0)))
+        tree.AddChild(nullptr, const_cast<Record*>(r));
     std::vector<PVirtualNode> nodes;
     for (PVirtualNode n = tree.GetFirst(); n; n = tree.GetNext(n))
         nodes.push_back(n);
@@ -106,12 +112,12 @@ void BM_FilterPass(benchmark::State& state)
             tree.SetFiltered(n, false);
         tree.EndUpdate();
     }
-    state.SetItemsProcessed(state.iterations() * kRows * 2);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
 void BM_FilterPass_PlainFlags(benchmark::State& state)
 {
-    std::vector<char> hidden(kRows, 0);
+    std::vector<char> hidden(size_t(state.range(0)), 0);
     for (auto _ : state) {
         for (size_t i = 0; i < hidden.size(); ++i)
             hidden[i] = i % 2 == 0;
@@ -119,7 +125,7 @@ void BM_FilterPass_PlainFlags(benchmark::State& state)
         std::fill(hidden.begin(), hidden.end(), 0);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kRows * 2);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
 void BM_AutoSort_NoCompareResult(benchmark::State& state) { fill(state, false); }
@@ -127,12 +133,12 @@ void BM_StableSort_NoCompareResult(benchmark::State& state) { plainStableSort(st
 void BM_AutoSort_TwoTextFields(benchmark::State& state) { fill(state, true); }
 void BM_StableSort_TwoTextFields(benchmark::State& state) { plainStableSort(state, true); }
 
-BENCHMARK(BM_AutoSort_NoCompareResult)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StableSort_NoCompareResult)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AutoSort_TwoTextFields)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StableSort_TwoTextFields)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterPass_PlainFlags)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoSort_NoCompareResult)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StableSort_NoCompareResult)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoSort_TwoTextFields)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StableSort_TwoTextFields)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterPass_PlainFlags)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

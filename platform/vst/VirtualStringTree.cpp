@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,12 +16,6 @@
 #include <chrono>
 #include <deque>
 #include <stdexcept>
-
-struct TVirtualNode {
-    void* data = nullptr;
-    int row = 0; // place in the current order
-    bool filtered = false;
-};
 
 namespace {
 
@@ -74,14 +69,22 @@ int64_t steadyMilliseconds()
 
 } // namespace
 
+// The view's model holds the rows that the filter leaves, in the current
+// order; a filtered row is no row of the model, so hiding costs the view
+// nothing per row. Each row's selection lives in the row itself, so that
+// rows the filter hides stay selected.
 struct TVirtualStringTree::Rows {
     std::deque<TVirtualNode> storage; // owns, insertion order; stable addresses, close together
-    std::vector<TVirtualNode*> order;                   // current order
-    int committed = 0; // rows the view knows about; the rest wait for flush()
+    std::vector<TVirtualNode*> order; // every row, current order
+    std::vector<TVirtualNode*> shown; // the model's rows
+    size_t committed = 0;             // rows of `order` the model has seen; the rest wait for flush()
     int filtered = 0;
+    int selected = 0;
     bool sortDirty = false;
+    bool shownDirty = false; // filtered flags changed since `shown` was built
     bool flushScheduled = false;
     bool flushing = false;
+    bool resetting = false;
 };
 
 // ---------------------------------------------------------------- model
@@ -92,16 +95,16 @@ public:
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
     {
-        if (parent.isValid() || row < 0 || column < 0 || row >= m_tree->m_rows->committed || column >= m_columnCount)
+        if (parent.isValid() || row < 0 || column < 0 || row >= shownCount() || column >= m_columnCount)
             return {};
-        return createIndex(row, column, m_tree->m_rows->order[static_cast<size_t>(row)]);
+        return createIndex(row, column, m_tree->m_rows->shown[static_cast<size_t>(row)]);
     }
     QModelIndex parent(const QModelIndex&) const override { return {}; }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_tree->m_rows->committed; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shownCount(); }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columnCount; }
     bool hasChildren(const QModelIndex& parent = {}) const override
     {
-        return !parent.isValid() && m_tree->m_rows->committed > 0 && m_columnCount > 0;
+        return !parent.isValid() && shownCount() > 0 && m_columnCount > 0;
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
@@ -146,40 +149,58 @@ public:
         }
     }
 
+    // Rows added since the last commit are unfiltered: they join the end.
     void commitPending()
     {
         Rows& rows = *m_tree->m_rows;
-        const int total = static_cast<int>(rows.order.size());
-        if (rows.committed >= total)
+        if (rows.committed >= rows.order.size())
             return;
-        beginInsertRows({}, rows.committed, total - 1);
-        rows.committed = total;
+        const int first = shownCount();
+        const int last = first + static_cast<int>(rows.order.size() - rows.committed) - 1;
+        beginInsertRows({}, first, last);
+        for (size_t i = rows.committed; i < rows.order.size(); ++i) {
+            rows.order[i]->shownRow = static_cast<int>(rows.shown.size());
+            rows.shown.push_back(rows.order[i]);
+        }
+        rows.committed = rows.order.size();
         endInsertRows();
     }
 
     // Puts the rows into `sorted` (a permutation of the current order) and
-    // moves every persistent index (selection, hidden rows) with its row.
+    // moves every persistent index (selection, current row) with its row.
     void reorder(std::vector<TVirtualNode*>&& sorted)
     {
         Rows& rows = *m_tree->m_rows;
+        if (rows.shownDirty) {
+            resetRows([&] { setOrder(std::move(sorted)); });
+            return;
+        }
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        rows.order = std::move(sorted);
-        for (size_t i = 0; i < rows.order.size(); ++i)
-            rows.order[i]->row = static_cast<int>(i);
+        setOrder(std::move(sorted));
         const QModelIndexList from = persistentIndexList();
         QModelIndexList to;
         to.reserve(from.size());
         for (const QModelIndex& old : from)
-            to.append(index(static_cast<TVirtualNode*>(old.internalPointer())->row, old.column()));
+            to.append(index(static_cast<TVirtualNode*>(old.internalPointer())->shownRow, old.column()));
         changePersistentIndexList(from, to);
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
+    // The model's rows anew from the filtered flags; the view starts over.
+    void rebuildShown()
+    {
+        resetRows([&] { buildShown(); });
+    }
+
     void resetRows(const std::function<void()>& change)
     {
+        Rows& rows = *m_tree->m_rows;
         beginResetModel();
         change();
+        // The selection model forgets the rows here; the rows keep their flags.
+        rows.resetting = true;
         endResetModel();
+        rows.resetting = false;
     }
 
     void appendColumn()
@@ -192,8 +213,8 @@ public:
     void columnChanged(int column)
     {
         emit headerDataChanged(Qt::Horizontal, column, column);
-        if (m_tree->m_rows->committed > 0)
-            emit dataChanged(index(0, column), index(m_tree->m_rows->committed - 1, column), {Qt::TextAlignmentRole});
+        if (shownCount() > 0)
+            emit dataChanged(index(0, column), index(shownCount() - 1, column), {Qt::TextAlignmentRole});
     }
 
     void allHeadersChanged()
@@ -203,8 +224,56 @@ public:
     }
 
 private:
+    int shownCount() const { return static_cast<int>(m_tree->m_rows->shown.size()); }
+
+    void setOrder(std::vector<TVirtualNode*>&& sorted)
+    {
+        Rows& rows = *m_tree->m_rows;
+        rows.order = std::move(sorted);
+        for (size_t i = 0; i < rows.order.size(); ++i)
+            rows.order[i]->row = static_cast<int>(i);
+        buildShown();
+    }
+
+    void buildShown()
+    {
+        Rows& rows = *m_tree->m_rows;
+        rows.shown.clear();
+        rows.shown.reserve(rows.order.size() - size_t(rows.filtered));
+        for (TVirtualNode* node : rows.order) {
+            node->shownRow = node->filtered ? -1 : static_cast<int>(rows.shown.size());
+            if (!node->filtered)
+                rows.shown.push_back(node);
+        }
+        rows.committed = rows.order.size();
+        rows.shownDirty = false;
+    }
+
     TVirtualStringTree* m_tree;
     int m_columnCount = 0;
+};
+
+// ---------------------------------------------------------------- selection
+
+// A selection that clears the previous one also clears rows the filter hides,
+// as it did before they were hidden; the shown rows follow its signal.
+class TVirtualStringTree::SelectionModel : public QItemSelectionModel {
+public:
+    SelectionModel(TVirtualStringTree* tree, QAbstractItemModel* model, QObject* parent)
+        : QItemSelectionModel(model, parent), m_tree(tree)
+    {
+    }
+
+    using QItemSelectionModel::select;
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        if ((command & Clear) && !m_tree->m_rows->resetting)
+            m_tree->clearSelectedFlags(true);
+        QItemSelectionModel::select(selection, command);
+    }
+
+private:
+    TVirtualStringTree* m_tree;
 };
 
 // ---------------------------------------------------------------- header
@@ -298,6 +367,59 @@ public:
     void keyboardSearch(const QString& search) override { m_tree->incrementalSearch(search); }
 
 protected:
+    // Qt makes the first row current when the view gets the focus without
+    // one; that row would look chosen while nothing is selected.
+    // Input meets the rows as they are now, also right after a filter change
+    // outside an update bracket.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        m_tree->flush();
+        QTreeView::keyPressEvent(event);
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+            m_tree->flush();
+            break;
+        default:
+            break;
+        }
+        return QTreeView::viewportEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        m_tree->flush();
+        m_focusing = true;
+        QTreeView::focusInEvent(event);
+        m_focusing = false;
+    }
+
+    // Without a current row the first arrow key takes the first shown row
+    // going down, the last one going up.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (currentIndex().isValid())
+            return QTreeView::moveCursor(action, modifiers);
+        if (m_focusing)
+            return {};
+        if (action == MoveUp || action == MovePrevious) {
+            const QModelIndex first = QTreeView::moveCursor(MoveNext, modifiers);
+            if (!first.isValid())
+                return first;
+            for (int row = model()->rowCount() - 1; row >= 0; --row) {
+                if (!isRowHidden(row, {}))
+                    return model()->index(row, first.column());
+            }
+            return {};
+        }
+        return QTreeView::moveCursor(action, modifiers);
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         m_tree->flush();
@@ -361,6 +483,7 @@ protected:
 
 private:
     TVirtualStringTree* m_tree;
+    bool m_focusing = false;
 };
 
 // ---------------------------------------------------------------- columns
@@ -438,7 +561,13 @@ TVirtualStringTree::TVirtualStringTree(QWidget* parent)
     m_view = new View(this);
     m_headerView = new HeaderView(this, m_view);
     m_view->setHeader(m_headerView);
+    // A tree view keeps its first column in place; every column here moves,
+    // the main column too.
+    m_headerView->setFirstSectionMovable(true);
     m_view->setModel(m_model);
+    QItemSelectionModel* defaultSelection = m_view->selectionModel();
+    m_view->setSelectionModel(new SelectionModel(this, m_model, m_view));
+    delete defaultSelection;
     m_view->setItemDelegate(new CellDelegate(m_view));
 
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -454,7 +583,10 @@ TVirtualStringTree::TVirtualStringTree(QWidget* parent)
     m_view->setHeaderHidden(false);
     m_view->setTextElideMode(Qt::ElideRight);
 
-    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectedRowsDirty(); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                selectionChanged(selected, deselected);
+            });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { selectedRowsDirty(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { selectedRowsDirty(); });
 
@@ -480,10 +612,13 @@ void TVirtualStringTree::Clear()
     m_model->resetRows([this] {
         Rows& rows = *m_rows;
         rows.order.clear();
+        rows.shown.clear();
         rows.storage.clear();
         rows.committed = 0;
         rows.filtered = 0;
+        rows.selected = 0;
         rows.sortDirty = false;
+        rows.shownDirty = false;
     });
     selectedRowsDirty();
 }
@@ -505,11 +640,6 @@ PVirtualNode TVirtualStringTree::AddChild(PVirtualNode parent, void* data)
     return added;
 }
 
-void* TVirtualStringTree::GetNodeData(PVirtualNode node) const
-{
-    return node ? node->data : nullptr;
-}
-
 void TVirtualStringTree::BeginUpdate()
 {
     if (m_updateCount++ == 0)
@@ -520,19 +650,19 @@ void TVirtualStringTree::EndUpdate()
 {
     if (m_updateCount == 0)
         return;
-    if (--m_updateCount == 0)
+    if (--m_updateCount == 0) {
+        flush();
         m_view->setUpdatesEnabled(true);
+    }
 }
 
 int TVirtualStringTree::RootNodeCount() const
 {
-    flush();
     return static_cast<int>(m_rows->order.size());
 }
 
 int TVirtualStringTree::VisibleCount() const
 {
-    flush();
     return static_cast<int>(m_rows->order.size()) - m_rows->filtered;
 }
 
@@ -545,15 +675,18 @@ void TVirtualStringTree::SetFiltered(PVirtualNode node, bool filtered)
 {
     if (!node || node->filtered == filtered)
         return;
-    flush();
+    syncOrder();
     node->filtered = filtered;
     m_rows->filtered += filtered ? 1 : -1;
-    m_view->setRowHidden(node->row, {}, filtered);
+    // The model follows once per update bracket, or before the rows are next shown.
+    m_rows->shownDirty = true;
+    if (m_updateCount == 0)
+        scheduleFlush();
 }
 
 PVirtualNode TVirtualStringTree::GetFirst()
 {
-    flush();
+    syncOrder();
     return m_rows->order.empty() ? nullptr : m_rows->order.front();
 }
 
@@ -561,25 +694,77 @@ PVirtualNode TVirtualStringTree::GetNext(PVirtualNode node)
 {
     if (!node)
         return nullptr;
-    flush();
+    syncOrder();
     const size_t next = static_cast<size_t>(node->row) + 1;
     return next < m_rows->order.size() ? m_rows->order[next] : nullptr;
 }
 
 const std::vector<int>& TVirtualStringTree::selectedRows() const
 {
-    flush();
+    syncOrder();
     if (!m_selectionCacheValid) {
         m_selectedRows.clear();
-        const QItemSelection selection = m_view->selectionModel()->selection();
-        for (const QItemSelectionRange& range : selection)
-            for (int row = range.top(); row <= range.bottom(); ++row)
-                m_selectedRows.push_back(row);
-        std::sort(m_selectedRows.begin(), m_selectedRows.end());
-        m_selectedRows.erase(std::unique(m_selectedRows.begin(), m_selectedRows.end()), m_selectedRows.end());
+        if (m_rows->selected > 0) {
+            for (const TVirtualNode* node : m_rows->order) {
+                if (node->selected)
+                    m_selectedRows.push_back(node->row);
+            }
+        }
         m_selectionCacheValid = true;
     }
     return m_selectedRows;
+}
+
+void TVirtualStringTree::setSelectedFlag(TVirtualNode* node, bool selected)
+{
+    if (node->selected == selected)
+        return;
+    node->selected = selected;
+    m_rows->selected += selected ? 1 : -1;
+    m_selectionCacheValid = false;
+}
+
+void TVirtualStringTree::clearSelectedFlags(bool hiddenOnly)
+{
+    if (m_rows->selected == 0)
+        return;
+    for (TVirtualNode* node : m_rows->order) {
+        if (!hiddenOnly || node->shownRow < 0)
+            setSelectedFlag(node, false);
+    }
+}
+
+void TVirtualStringTree::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    const auto mark = [this](const QItemSelection& ranges, bool flag) {
+        for (const QItemSelectionRange& range : ranges) {
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                setSelectedFlag(m_rows->shown[static_cast<size_t>(row)], flag);
+        }
+    };
+    mark(deselected, false);
+    mark(selected, true);
+}
+
+void TVirtualStringTree::reselectShownRows()
+{
+    if (m_rows->selected == 0)
+        return;
+    QItemSelection selection;
+    const std::vector<TVirtualNode*>& shown = m_rows->shown;
+    for (size_t first = 0; first < shown.size();) {
+        if (!shown[first]->selected) {
+            ++first;
+            continue;
+        }
+        size_t last = first;
+        while (last + 1 < shown.size() && shown[last + 1]->selected)
+            ++last;
+        selection.select(m_model->index(int(first), 0), m_model->index(int(last), 0));
+        first = last + 1;
+    }
+    if (!selection.isEmpty())
+        m_view->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 PVirtualNode TVirtualStringTree::GetFirstSelected()
@@ -599,10 +784,7 @@ PVirtualNode TVirtualStringTree::GetNextSelected(PVirtualNode node)
 
 bool TVirtualStringTree::Selected(PVirtualNode node) const
 {
-    if (!node)
-        return false;
-    const std::vector<int>& rows = selectedRows();
-    return std::binary_search(rows.begin(), rows.end(), node->row);
+    return node && node->selected;
 }
 
 void TVirtualStringTree::SetSelected(PVirtualNode node, bool selected)
@@ -610,19 +792,25 @@ void TVirtualStringTree::SetSelected(PVirtualNode node, bool selected)
     if (!node)
         return;
     flush();
-    m_view->selectionModel()->select(m_model->index(node->row, 0),
+    // A row the filter hides keeps its flag until it is shown again.
+    if (node->shownRow < 0) {
+        setSelectedFlag(node, selected);
+        return;
+    }
+    m_view->selectionModel()->select(m_model->index(node->shownRow, 0),
         (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 void TVirtualStringTree::ClearSelection()
 {
     flush();
+    clearSelectedFlags(false);
     m_view->selectionModel()->clearSelection();
 }
 
 int TVirtualStringTree::SelectedCount() const
 {
-    return static_cast<int>(selectedRows().size());
+    return m_rows->selected;
 }
 
 PVirtualNode TVirtualStringTree::FocusedNode() const
@@ -634,7 +822,7 @@ PVirtualNode TVirtualStringTree::FocusedNode() const
 void TVirtualStringTree::SetFocusedNode(PVirtualNode node)
 {
     flush();
-    m_view->selectionModel()->setCurrentIndex(node ? m_model->index(node->row, 0) : QModelIndex(),
+    m_view->selectionModel()->setCurrentIndex(node ? m_model->index(node->shownRow, 0) : QModelIndex(),
         QItemSelectionModel::NoUpdate);
 }
 
@@ -655,7 +843,7 @@ QModelIndex TVirtualStringTree::IndexOf(PVirtualNode node, int column)
     if (!node)
         return {};
     flush();
-    return m_model->index(node->row, column);
+    return m_model->index(node->shownRow, column);
 }
 
 PVirtualNode TVirtualStringTree::NodeOf(const QModelIndex& index) const
@@ -680,10 +868,10 @@ void TVirtualStringTree::scheduleFlush() const
         Qt::QueuedConnection);
 }
 
-void TVirtualStringTree::flush() const
+void TVirtualStringTree::syncOrder() const
 {
     Rows& rows = *m_rows;
-    if (rows.flushing)
+    if (rows.flushing || (rows.committed == rows.order.size() && !rows.sortDirty))
         return;
     rows.flushing = true;
     struct Reset {
@@ -697,6 +885,30 @@ void TVirtualStringTree::flush() const
     }
 }
 
+void TVirtualStringTree::flush() const
+{
+    syncOrder();
+    Rows& rows = *m_rows;
+    if (!rows.shownDirty || m_updateCount > 0 || rows.flushing)
+        return;
+    applyFilter();
+}
+
+void TVirtualStringTree::applyFilter() const
+{
+    const PVirtualNode current = NodeOf(m_view->currentIndex());
+    m_model->rebuildShown();
+    restoreAfterReset(current);
+}
+
+void TVirtualStringTree::restoreAfterReset(PVirtualNode current) const
+{
+    // The current row and the selection come back on the rows still shown.
+    const_cast<TVirtualStringTree*>(this)->reselectShownRows();
+    if (current && current->shownRow >= 0)
+        m_view->selectionModel()->setCurrentIndex(m_model->index(current->shownRow, 0), QItemSelectionModel::NoUpdate);
+}
+
 void TVirtualStringTree::sortRows(int column, TSortDirection direction) const
 {
     Rows& rows = *m_rows;
@@ -706,17 +918,23 @@ void TVirtualStringTree::sortRows(int column, TSortDirection direction) const
     const bool ascending = direction == TSortDirection::sdAscending;
     // The merge asks whether the later row goes before the earlier one; the
     // event sees the earlier row as Node1.
+    const TVTCompareEvent& compare = OnCompareNodes;
     auto before = [&](TVirtualNode* later, TVirtualNode* earlier) {
         int result = 0;
-        OnCompareNodes(self, earlier, later, column, result);
+        compare(self, earlier, later, column, result);
         return ascending ? result > 0 : result < 0;
     };
     std::vector<TVirtualNode*> sorted = rows.order;
     std::stable_sort(sorted.begin(), sorted.end(), before);
     if (sorted == rows.order)
         return; // nothing moved: spare the view a relayout
+    const bool refilter = rows.shownDirty;
+    const PVirtualNode current = refilter ? NodeOf(m_view->currentIndex()) : nullptr;
     m_model->reorder(std::move(sorted));
     m_selectionCacheValid = false;
+    // With flags changed the model started over on the new order.
+    if (refilter)
+        restoreAfterReset(current);
 }
 
 QString TVirtualStringTree::cellText(PVirtualNode node, int column, TVSTTextType type)
@@ -744,7 +962,7 @@ void TVirtualStringTree::incrementalSearch(const QString& typed)
         if (node->filtered)
             continue;
         if (cellText(node, 0, TVSTTextType::ttNormal).startsWith(m_searchText, Qt::CaseSensitive)) {
-            const QModelIndex found = m_model->index(node->row, 0);
+            const QModelIndex found = m_model->index(node->shownRow, 0);
             selection->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             m_view->scrollTo(found);
             return;

@@ -3,7 +3,9 @@
 // text comes from OnGetText when it is needed. Columns have a fixed index and
 // a display position the user can change by dragging their headers. The rows
 // sort themselves by OnCompareNodes after insertions outside an update block.
-// Built on a QTreeView over a model of the control's own row vector.
+// Built on a QTreeView over a model of the control's own row vector; rows
+// the filter hides are left out of that model (their selection is kept in
+// the row), and the model follows the filtered flags once per update bracket.
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -13,11 +15,20 @@
 #include <memory>
 #include <vector>
 
+class QItemSelection;
 class QMenu;
 class QModelIndex;
 class QTreeView;
 
-struct TVirtualNode; // one row; opaque to users of the control
+// One row. Its fields are the control's own; users hold pointers and read
+// the data through GetNodeData.
+struct TVirtualNode {
+    void* data = nullptr;
+    int row = 0;       // place in the current order
+    int shownRow = -1; // row of the view's model; -1 while filtered or not yet shown
+    bool filtered = false;
+    bool selected = false;
+};
 using PVirtualNode = TVirtualNode*;
 
 enum class TVSTTextType { ttNormal, ttStatic };
@@ -150,7 +161,7 @@ public:
     // Rows. All rows are root rows; the parent of AddChild must be nullptr.
     void Clear();
     PVirtualNode AddChild(PVirtualNode parent, void* data);
-    void* GetNodeData(PVirtualNode node) const;
+    void* GetNodeData(PVirtualNode node) const { return node ? node->data : nullptr; }
     void BeginUpdate();
     void EndUpdate();
     int RootNodeCount() const;
@@ -185,6 +196,7 @@ public:
     class Model;
     class View;
     class HeaderView;
+    class SelectionModel;
 
 private:
     friend class TVirtualTreeColumn;
@@ -192,8 +204,19 @@ private:
     friend class Model;
     friend class View;
     friend class HeaderView;
+    friend class SelectionModel;
 
+    // Rows added or due for sorting take their places; walks need no more.
+    void syncOrder() const;
+    // Also the model's rows after filtered flags changed, outside an update bracket.
     void flush() const;
+    void applyFilter() const;
+    void restoreAfterReset(PVirtualNode current) const;
+    void setSelectedFlag(TVirtualNode* node, bool selected);
+    // Of every row, or of the rows that are not in the view's model.
+    void clearSelectedFlags(bool hiddenOnly);
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void reselectShownRows();
     void scheduleFlush() const;
     void sortRows(int column, TSortDirection direction) const;
     QString cellText(PVirtualNode node, int column, TVSTTextType type);

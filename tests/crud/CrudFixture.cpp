@@ -23,6 +23,17 @@ TOrmStock Item(const std::string& serial, const std::string& technology, const s
     return item;
 }
 
+std::string Hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
 namespace {
 
 QString TextOf(QWidget* modal)
@@ -169,5 +180,11 @@ void TypeInto(QWidget* edit, const QString& text)
     if (auto* line = qobject_cast<QLineEdit*>(edit))
         line->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    for (const QChar c : text) {
+        // QTest knows keys for ASCII only; the rest arrives as the text of a key press.
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }

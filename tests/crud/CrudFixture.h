@@ -26,6 +26,9 @@ TOrmStock Item(const std::string& serial, const std::string& technology = "T", c
 // that no step was left for, which is closed). A window still open after a
 // while is closed too, so that a missing step fails the test instead of
 // hanging it. The polling stops with the object.
+// The bytes in upper-case hexadecimal, as the sqlite3 shell's hex() gives them.
+std::string Hex(const std::string& bytes);
+
 class Answers {
 public:
     using DialogStep = std::function<void(TStock_CRUD& dialog)>;
@@ -70,5 +73,5 @@ protected:
 // The dialog's Ok and Cancel, as the user clicks them.
 void ClickOk(TStock_CRUD& dialog);
 void ClickCancel(TStock_CRUD& dialog);
-// Replaces the text of a line edit as typed keys would.
+// Replaces the text of a line edit as typed keys would, any characters.
 void TypeInto(QWidget* edit, const QString& text);

@@ -29,17 +29,6 @@ QStringList Items(const QComboBox* combo)
     return items;
 }
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
-}
-
 } // namespace
 
 class EditorOperations : public CrudFixture {};

@@ -2,6 +2,8 @@
 // incremental search, driven by real input events.
 #include "TreeFixture.h"
 
+#include "HeaderDrag.h"
+
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -106,6 +108,29 @@ TEST_F(ShownTree, HeaderDragMovesColumnWithoutClick)
     sendMouse(header, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, sectionCentre(5));
     ASSERT_EQ(clicks.size(), 2u);
     EXPECT_EQ(clicks[1].Column, 5);
+}
+
+TEST_F(ShownTree, EveryColumnCanBeDraggedToEveryPosition)
+{
+    QHeaderView* header = tree->view()->header();
+    TVTHeader::TColumns& columns = tree->Header().Columns();
+    for (int column = 0; column < kColumns; ++column) {
+        for (int position = 0; position < kColumns; ++position) {
+            SCOPED_TRACE(testing::Message() << "column " << column << " to position " << position);
+            for (int i = 0; i < kColumns; ++i)
+                columns[i].SetPosition(i);
+            DragColumn(header, column, position);
+            EXPECT_EQ(columns[column].Position(), position);
+            // The others keep their order around it.
+            std::vector<int> others;
+            for (int visual = 0; visual < kColumns; ++visual) {
+                if (header->logicalIndex(visual) != column)
+                    others.push_back(header->logicalIndex(visual));
+            }
+            EXPECT_TRUE(std::is_sorted(others.begin(), others.end()));
+        }
+    }
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(ShownTree, RightClickSelectsTheRowBeforeTheMenuOpens)
@@ -213,4 +238,63 @@ TEST_F(ShownTree, IncrementalSearchIsCaseSensitiveWithinOneSecond)
     now += 5000;
     QTest::keyClick(view, '1');
     EXPECT_EQ(selectedIds(), (std::vector<QString>{"12"}));
+}
+
+TEST_F(ShownTree, WithoutACurrentRowTheFirstArrowTakesTheFirstOrLastShownRow)
+{
+    struct Case {
+        Qt::Key key;
+        const char* selected;
+    };
+    for (const Case& c : {Case{Qt::Key_Up, "3"}, Case{Qt::Key_Down, "1"}}) {
+        SCOPED_TRACE(c.selected);
+        tree->Clear();
+        items.clear();
+        for (int i = 0; i < 5; ++i)
+            add(QString::number(i));
+        tree->SetFiltered(nodeById("0"), true);
+        tree->SetFiltered(nodeById("4"), true);
+        QTreeView* view = tree->view();
+        view->clearFocus();
+        view->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(tree->FocusedNode(), nullptr);
+        QTest::keyClick(view, c.key);
+        EXPECT_EQ(selectedIds(), std::vector<QString>{c.selected});
+        EXPECT_EQ(tree->FocusedNode(), nodeById(c.selected));
+    }
+}
+
+TEST_F(ShownTree, AClickClearsTheSelectionOfHiddenRowsTooACtrlClickKeepsIt)
+{
+    compareByKey();
+    for (int i = 0; i < 6; ++i)
+        add(QString::number(i), i);
+    QWidget* viewport = tree->view()->viewport();
+    const auto clickRow = [&](const QString& id, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(viewport, Qt::LeftButton, modifiers, tree->view()->visualRect(tree->IndexOf(nodeById(id), 1)).center());
+    };
+    tree->SetSelected(nodeById("2"), true);
+    tree->BeginUpdate();
+    tree->SetFiltered(nodeById("2"), true);
+    tree->EndUpdate();
+    clickRow("4", Qt::ControlModifier);
+    EXPECT_EQ(selectedIds(), (std::vector<QString>{"2", "4"}));
+
+    // Hidden rows move with a sort that comes in the same bracket as the filter.
+    tree->BeginUpdate();
+    tree->SetFiltered(nodeById("2"), false);
+    tree->SetFiltered(nodeById("5"), true);
+    tree->SortTree(0, TSortDirection::sdDescending);
+    tree->EndUpdate();
+    EXPECT_EQ(shownIds(), (std::vector<QString>{"4", "3", "2", "1", "0"}));
+    EXPECT_EQ(selectedIds(), (std::vector<QString>{"4", "2"}));
+    EXPECT_EQ(tree->view()->selectionModel()->selectedRows().size(), 2);
+
+    tree->SetSelected(nodeById("5"), true);
+    EXPECT_EQ(selectedIds(), (std::vector<QString>{"5", "4", "2"}));
+    clickRow("1", Qt::NoModifier);
+    EXPECT_EQ(selectedIds(), std::vector<QString>{"1"});
+    tree->SetFiltered(nodeById("5"), false);
+    EXPECT_EQ(selectedIds(), std::vector<QString>{"1"});
+    EXPECT_EQ(tree->FocusedNode(), nodeById("1"));
 }

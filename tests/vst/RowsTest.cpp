@@ -161,8 +161,7 @@ TEST_F(TreeFixture, FilteredRowsStayButAreNotVisible)
     EXPECT_FALSE(tree->IsFiltered(four));
     EXPECT_EQ(tree->VisibleCount(), 4);
     EXPECT_EQ(tree->RootNodeCount(), 6);
-    EXPECT_TRUE(tree->view()->isRowHidden(2, {}));
-    EXPECT_FALSE(tree->view()->isRowHidden(4, {}));
+    EXPECT_EQ(shownIds(), (std::vector<QString>{"0", "1", "4", "5"}));
     EXPECT_TRUE(tree->Selected(two));
     EXPECT_EQ(selectedIds(), (std::vector<QString>{"2", "4"}));
     EXPECT_EQ(order().size(), 6u);
@@ -171,12 +170,14 @@ TEST_F(TreeFixture, FilteredRowsStayButAreNotVisible)
     EXPECT_EQ(tree->VisibleCount(), 4);
     tree->SetFiltered(two, false);
     EXPECT_EQ(tree->VisibleCount(), 5);
-    EXPECT_FALSE(tree->view()->isRowHidden(2, {}));
+    EXPECT_EQ(shownIds(), (std::vector<QString>{"0", "1", "2", "4", "5"}));
+    // Shown again, the row is selected in the view too.
     EXPECT_TRUE(tree->Selected(two));
+    EXPECT_TRUE(tree->view()->selectionModel()->isRowSelected(2, {}));
 
     tree->Clear();
     EXPECT_EQ(tree->VisibleCount(), 0);
     add("x");
     EXPECT_EQ(tree->VisibleCount(), 1);
-    EXPECT_FALSE(tree->view()->isRowHidden(0, {}));
+    EXPECT_EQ(shownIds(), std::vector<QString>{"x"});
 }

@@ -20,12 +20,12 @@ TEST_F(TreeFixture, SelectionFollowsRowsThroughSortsWithHiddenRows)
     EXPECT_EQ(tree->SelectedCount(), 3);
     EXPECT_TRUE(tree->IsFiltered(nodeById("k3")));
     EXPECT_EQ(tree->VisibleCount(), 4);
-    // The view hides the same rows after the move.
-    const QTreeView* view = tree->view();
-    for (int row = 0; row < 6; ++row) {
-        const QString id = view->model()->index(row, 0).data().toString();
-        EXPECT_EQ(view->isRowHidden(row, {}), id == "k3" || id == "k0") << id.toStdString();
-    }
+    // The view shows the other rows in the new order, the selected ones selected.
+    EXPECT_EQ(shownIds(), (std::vector<QString>{"k5", "k4", "k2", "k1"}));
+    const QItemSelectionModel* selection = tree->view()->selectionModel();
+    EXPECT_EQ(selection->selectedRows().size(), 2);
+    EXPECT_TRUE(selection->isRowSelected(1, {}));
+    EXPECT_TRUE(selection->isRowSelected(3, {}));
 
     // New rows sort in and leave the selection where it was.
     add("k9", 9);

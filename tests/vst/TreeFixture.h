@@ -70,6 +70,16 @@ protected:
         return ids;
     }
 
+    // Main-column texts of the rows the view shows, top to bottom.
+    std::vector<QString> shownIds()
+    {
+        std::vector<QString> ids;
+        const QAbstractItemModel* model = tree->view()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            ids.push_back(model->index(row, 0).data().toString());
+        return ids;
+    }
+
     std::vector<QString> selectedIds()
     {
         std::vector<QString> ids;

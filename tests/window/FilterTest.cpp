@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 #include "ustock_main.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -249,4 +250,40 @@ TEST_F(FindPanel, ControlsCarryTheirNamesTabOrderAndLook)
     EXPECT_FALSE(ui().btn_Clear->accessibleName().isEmpty());
     EXPECT_EQ(ui().edt_Filter->nextInFocusChain(), ui().btn_Clear);
     EXPECT_EQ(ui().pnl_Find->backgroundRole(), QPalette::Shadow);
+}
+
+TEST_F(FindPanel, NoRowLooksCurrentAfterAReloadAndTheFirstArrowTakesTheFirstOrLastShownRow)
+{
+    QTreeView* view = ui().LVST->view();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    const auto expectNoneChosen = [&] {
+        EXPECT_FALSE(view->currentIndex().isValid());
+        EXPECT_EQ(list->tableInterface()->selectedRowCount(), 0);
+        EXPECT_TRUE(SelectedRowIDs(*window).empty());
+    };
+    // At start, also once the list has the keyboard focus.
+    expectNoneChosen();
+    ui().LVST->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view->hasFocus());
+    expectNoneChosen();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(SelectedRowIDs(*window), std::vector<TID>{7});
+    EXPECT_EQ(list->tableInterface()->selectedRowCount(), 1);
+
+    ui().act_Refresh->trigger();
+    expectNoneChosen();
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(SelectedRowIDs(*window), std::vector<TID>{50});
+
+    // The first shown row, when the filter hides the rows before it.
+    ui().act_Refresh->trigger();
+    OpenPanel();
+    Type("x");
+    ASSERT_EQ(Visible(), (std::vector<TID>{12, 20}));
+    ui().LVST->setFocus(Qt::TabFocusReason);
+    expectNoneChosen();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(SelectedRowIDs(*window), std::vector<TID>{12});
 }

@@ -1,6 +1,7 @@
 #include "ustock_main.h"
 
 #include "Forms.h"
+#include "HeaderDrag.h"
 #include "IniFiles.h"
 #include "TempWorkDir.h"
 #include "WindowTestSupport.h"
@@ -10,6 +11,7 @@
 #include "ustock_crud.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTest>
@@ -323,6 +326,69 @@ TEST(MainWindow, ExitAndTheCloseButtonBothStoreTheColumnOrder)
     }
 }
 
+TEST(MainWindow, RightClicksOnTheToolBarAndTheMenuBarOpenNoMenuThatHidesTheToolBar)
+{
+    TempWorkDir dir;
+    SeedStore({MakeItem(0, "S1", true)});
+    DialogLog dialogs;
+    TStock_MAIN w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.createPopupMenu(), nullptr);
+    // Any pop-up that opens is recorded and its first item chosen, as a user might.
+    QStringList opened;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened << QStringLiteral("%1 items").arg(menu->actions().size());
+            if (!menu->actions().isEmpty())
+                menu->actions().first()->trigger();
+            menu->close();
+        }
+    });
+    watcher.start();
+    QToolBar* bar = w.ui.ToolBar1;
+    const QWidget* lastButton = bar->widgetForAction(bar->actions().last());
+    const QPoint besideTheButtons(lastButton->geometry().right() + 40, bar->height() / 2);
+    for (QWidget* target : {static_cast<QWidget*>(bar), static_cast<QWidget*>(w.ui.MainMenu)}) {
+        const QPoint at = target == bar ? besideTheButtons : QPoint(target->width() - 20, target->height() / 2);
+        QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &menuEvent);
+        QTest::qWait(20);
+    }
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(w.ui.act_Refresh->isVisible());
+}
+
+TEST(MainWindow, ColumnsDraggedToTheFrontAndToTheEndComeBackAfterAReopen)
+{
+    TempWorkDir dir;
+    SeedStore({MakeItem(0, "S1", true), MakeItem(0, "S2", true)});
+    DialogLog dialogs;
+    {
+        TStock_MAIN w;
+        // Wide enough to show every column's header.
+        w.resize(1500, 700);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QHeaderView* header = w.ui.LVST->view()->header();
+        DragColumn(header, 9, 0);
+        EXPECT_EQ(Positions(w), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0}));
+        DragColumn(header, 0, 9);
+        EXPECT_EQ(Positions(w), (std::vector<int>{9, 1, 2, 3, 4, 5, 6, 7, 8, 0}));
+        // A drag is no header click: nothing was sorted.
+        EXPECT_EQ(HeaderImages(w), std::vector<int>(10, -1));
+        w.close();
+    }
+    EXPECT_EQ(ReadTextFile("config.ini"), "[ColumnOrder]\n0=9\n1=1\n2=2\n3=3\n4=4\n5=5\n6=6\n7=7\n8=8\n9=0\n");
+    TStock_MAIN again;
+    EXPECT_EQ(Positions(again), (std::vector<int>{9, 1, 2, 3, 4, 5, 6, 7, 8, 0}));
+    EXPECT_TRUE(dialogs.Texts.isEmpty());
+}
+
 TEST(MainWindow, AColumnOrderThatCannotBeStoredReachesTheDefaultHandlerAndTheWindowStillCloses)
 {
     TempWorkDir dir;
@@ -464,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(Values, NotesTexts,
                                            NotesCase{"", ""}, NotesCase{"a\n\rb", "a, , b"},
                                            NotesCase{"a\n\nb", "a, , b"}, NotesCase{"a\r\n\r\nb", "a, , b"},
                                            NotesCase{"a\r\r\nb", "a, , b"}, NotesCase{"\t x \r\n", "\t x , "},
-                                           NotesCase{"no break", "no break"}),
+                                           NotesCase{"end\r", "end, "}, NotesCase{"no break", "no break"}),
                          [](const auto& info) { return "n" + std::to_string(info.index); });
 
 TEST(BoolToYN, AnswersYOrN)
@@ -493,7 +559,9 @@ TEST_F(CellTexts, PaintingAScreenfulAsksOnlyForTheVisibleCells)
     std::vector<TOrmStock> records(2000);
     std::map<const TOrmStock*, int> rowOf;
     for (size_t i = 0; i < records.size(); ++i) {
-        records[i] = MakeItem(TID(i + 1), "S" + std::to_string(i), true);
+        std::string serial = "S";
+        serial += std::to_string(i);
+        records[i] = MakeItem(TID(i + 1), serial, true);
         rowOf[&records[i]] = int(i);
     }
     window->ui.LVST->BeginUpdate();
