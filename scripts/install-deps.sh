@@ -8,13 +8,14 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3
+  libqpdf-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libzbar-dev
   fonts-liberation fonts-dejavu-core
 )
-# The tests' independent judges (sqlite3 above, zbar, poppler) and the CUPS
-# queue that writes PDFs, on which CI prints real labels.
+# The tests' independent judges (sqlite3 above, zbar, poppler, ghostscript,
+# qpdf) and the CUPS queues that write PDFs, on which CI prints real labels.
 test_packages=(
-  zbar-tools poppler-utils
+  zbar-tools poppler-utils ghostscript qpdf
   cups cups-client cups-pdf
 )
 [ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Sets up a CUPS queue that writes each print job as a PDF file (cups-pdf) and
-# makes it the default printer, so the printing test sends real jobs through
-# CUPS. It changes the machine's printers: CI runs it, a desktop need not.
-# On success prints the two variables the printing test reads, for eval; when
-# CUPS cannot be set up it says so on stderr and the printing test skips.
+# Sets up CUPS queues that write each print job as a PDF file (cups-pdf): the
+# default queue the printing test sends labels to, and three queues whose
+# driver file (a copy of cups-pdf's, with its default resolution changed)
+# prints at 180, 203 and 300 dpi like label printers do. It changes the
+# machine's printers: CI runs it, a desktop need not.
+# On success prints the variables the printing tests read, for eval; when
+# CUPS cannot be set up it says so on stderr and the printing tests skip.
 set -uo pipefail
 queue=StockTestLabels
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+resolutions=(180 203 300)
 fail() { echo "test printer not set up: $*" >&2; exit 0; }
 # lpstat answers 0 either way; its words tell whether the scheduler runs.
 running() { lpstat -r 2>/dev/null | grep -q 'is running'; }
@@ -23,5 +26,29 @@ for _ in $(seq 30); do
 done
 [ "$added" = yes ] || fail "the scheduler refused the queue"
 lpadmin -d "$queue" || fail "cannot make $queue the default"
+
+# The driver's resolution list gains the label printers' resolutions, and
+# its default becomes the queue's own. Each queue is a cups-pdf instance of
+# its own (cups-pdf:/<name> reads cups-pdf-<name>.conf) that writes to a
+# folder of its own and numbers each job's file, so that the jobs of one
+# document (one per label size) do not overwrite each other.
 home=$(getent passwd "$(id -un)" | cut -d: -f6)
-echo "export STOCK_TEST_PRINTER=$queue STOCK_TEST_PRINT_DIR=$home/PDF"
+dir=$(mktemp -d) || fail "no temporary folder"
+trap 'rm -rf "$dir"' EXIT
+queues=()
+for dpi in "${resolutions[@]}"; do
+  name=StockTest${dpi}dpi
+  sed -e "s/^\*DefaultResolution: .*/*DefaultResolution: ${dpi}dpi/" \
+      -e "/^\*DefaultResolution:/a *Resolution ${dpi}dpi/${dpi} DPI: \"<</HWResolution[${dpi} ${dpi}]>>setpagedevice\"" \
+      "$ppd" >"$dir/$name.ppd"
+  grep -q "^\*Resolution ${dpi}dpi/" "$ppd" &&
+    sed -i "0,/^\*Resolution ${dpi}dpi\//{//d}" "$dir/$name.ppd"
+  out=$home/PDF/$name
+  mkdir -p "$out" || fail "cannot make $out"
+  printf 'Out %s\nLabel 1\n' "$out" >"/etc/cups/cups-pdf-$name.conf" ||
+    fail "cannot write the cups-pdf set-up of $name"
+  lpadmin -p "$name" -v "cups-pdf:/$name" -P "$dir/$name.ppd" -E >/dev/null 2>&1 ||
+    fail "the scheduler refused $name"
+  queues+=("$name:$dpi:$out")
+done
+echo "export STOCK_TEST_PRINTER=$queue STOCK_TEST_PRINT_DIR=$home/PDF STOCK_TEST_DPI_PRINTERS='${queues[*]}'"

@@ -98,15 +98,18 @@ void TfrxBarCodeView::Draw(QPainter& canvas, long double scaleX, long double sca
         drawTextInBox(canvas, textBox, Qt::AlignHCenter | Qt::AlignTop, m_text);
     }
 
-    // The bars in pattern units, scaled by whole dots per unit: every bar
-    // still lands on whole device dots, and a PDF stores small numbers.
-    QList<QRect> bars;
+    // Every bar spans whole device dots, less a quarter dot at each edge: a
+    // printer fills every dot a shape touches, a screen those whose centre
+    // it covers, and either way a bar then takes exactly its dots, even when
+    // the print path shifts the page by a fraction of a dot.
+    constexpr qreal kEdgeTrim = 0.25;
+    QList<QRectF> bars;
     bars.reserve(static_cast<qsizetype>(elements.size() / 2 + 1));
     int x = 0;
     bool isBar = true;
     for (int e : elements) {
         if (isBar)
-            bars.append(QRect(x, 0, e, 1));
+            bars.append(QRectF(x * dotsPerUnit + kEdgeTrim, 0, e * dotsPerUnit - 2 * kEdgeTrim, 1));
         x += e;
         isBar = !isBar;
     }
@@ -114,7 +117,7 @@ void TfrxBarCodeView::Draw(QPainter& canvas, long double scaleX, long double sca
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(Qt::black);
     canvas.translate(left, top);
-    canvas.scale(dotsPerUnit, barHeight);
+    canvas.scale(1, barHeight);
     canvas.drawRects(bars);
 }
 

@@ -1,5 +1,6 @@
 #include "frxPreview.h"
 
+#include "frxCups.h"
 #include "frxRender.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 // One page of the preview, drawn by the page paint routine at the zoom.
@@ -106,10 +108,15 @@ int frxPrintReport(TfrxReport& report, QPrinter& printer, int fromPage, int toPa
         while (end + 1 <= last && samePaper(report.Pages(end + 1), report.Pages(i)))
             ++end;
 
+        // Qt's print engine gives each page a box of whole points, and CUPS
+        // centres that box on the job's paper: a paper width of whole points
+        // (rounded up, so nothing is cut) keeps the bars on the printer's
+        // dots instead of shifting them by a fraction of one.
         const TfrxReportPage& paper = report.Pages(i);
-        const QPageSize size(QSizeF(static_cast<double>(paper.PaperWidth()),
-                                    static_cast<double>(paper.PaperHeight())),
-                             QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        constexpr double kPointsPerMm = 72.0 / 25.4;
+        const QPageSize size(QSizeF(std::ceil(static_cast<double>(paper.PaperWidth()) * kPointsPerMm - 1e-6),
+                                    static_cast<double>(paper.PaperHeight()) * kPointsPerMm),
+                             QPageSize::Point, QString(), QPageSize::ExactMatch);
         printer.setFullPage(true);
         printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
         ++jobs;
@@ -451,6 +458,11 @@ void TfrxPreviewForm::Print()
             showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(printer.outputFileName())));
             return;
         }
+        // Bars and spaces must be whole dots of the printer itself: a driver
+        // rasterises without anti-aliasing, so a finer grid than its own
+        // collapses narrow spaces.
+        if (const int dpi = frxPrinterResolution(printer))
+            printer.setResolution(dpi);
         const int jobs = frxPrintReport(m_report, printer, from, to);
         showMessage(jobs == 1 ? QStringLiteral("Sent 1 print job")
                               : QStringLiteral("Sent %1 print jobs").arg(jobs));

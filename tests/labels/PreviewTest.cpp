@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 
 namespace {
@@ -290,7 +292,8 @@ TEST(Printing, PagesOfOneSizeInARowShareAJob)
     });
     ASSERT_EQ(jobs, 3);
 
-    // Pages per job, and each job's paper as the page's size (to Qt's whole points).
+    // Pages per job, and each job's paper as the page's size: its width
+    // rounded up to whole points, as Qt's print engine lays every page.
     const struct {
         int pages;
         int firstPage;
@@ -305,7 +308,7 @@ TEST(Printing, PagesOfOneSizeInARowShareAJob)
                            .match(info);
         ASSERT_TRUE(m.hasMatch());
         const TfrxReportPage& page = report.Pages(expected[j].firstPage);
-        EXPECT_NEAR(m.captured(1).toDouble(), static_cast<double>(page.PaperWidth()) * 72 / 25.4, 0.5);
+        EXPECT_EQ(m.captured(1).toDouble(), std::ceil(static_cast<double>(page.PaperWidth()) * 72 / 25.4));
         EXPECT_NEAR(m.captured(2).toDouble(), static_cast<double>(page.PaperHeight()) * 72 / 25.4, 0.5);
     }
 

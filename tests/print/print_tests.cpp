@@ -2,17 +2,13 @@
 // queue. The queue (set up by scripts/test-printer.sh) writes every job as a
 // PDF file, which pdfinfo, pdftoppm and zbarimg then judge.
 #include "TempWorkDir.h"
+#include "PrintDialogSupport.h"
 #include "frxPreview.h"
 #include "uLabelPages.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRegularExpression>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,11 +16,6 @@
 #include <thread>
 
 namespace {
-
-QStringList PdfFiles(const QString& dir)
-{
-    return QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
 
 // Page heights in points of a PDF, page by page.
 std::vector<double> PageHeights(const std::string& pdf)
@@ -55,18 +46,7 @@ TEST(CupsPrinting, EachPaperSizeIsAJobOfItsOwnAndEveryLabelScans)
 
     TfrxPreviewForm preview(report);
     preview.show();
-    QString chosenPrinter;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer.stop();
-        chosenPrinter = dialog->printer()->printerName();
-        dialog->accept();
-    });
-    answer.start(20);
-    preview.Print();
+    const QString chosenPrinter = PrintThroughDialog(preview);
     EXPECT_EQ(chosenPrinter, queue) << "the dialog offers the default printer";
 
     QStringList jobs;
