@@ -8,6 +8,8 @@
 #include "ustock_model.h"
 #include "uoptions_barcode9mm.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -322,6 +324,39 @@ TEST_F(LabelPrinting, TypedFontsAndChosenOptionsAreHandedOn)
     EXPECT_EQ(BarCode(page).Font().Style, TFontStyles{fsBold});
     EXPECT_EQ(BarCode(page).Font().Size(), 9);
     EXPECT_EQ(BarCode(page).WideBarRatio(), 2.5L);
+}
+
+// A screen reader or another assistive tool sets the numbers through the
+// accessibility interface, with no key press: the labels get what the
+// dialog shows.
+TEST_P(OptionsDialog, NumbersSetThroughTheAccessibilityInterfaceAreHandedOn)
+{
+    const auto ids = Seed({{"S1"}});
+    OpenMainWindow();
+
+    QString shown;
+    ModalScript script({[&](QWidget* w) {
+                            TOptions_BarCode* d = Dialog(w);
+                            QAccessibleInterface* size =
+                                QAccessible::queryAccessibleInterface(d->ui.JLabeledIntegerEdit1);
+                            size->setText(QAccessible::Value, QStringLiteral("14"));
+                            QAccessibleInterface* ratio =
+                                QAccessible::queryAccessibleInterface(d->ui.JLabeledFloatEdit1);
+                            ratio->editableTextInterface()->replaceText(
+                                0, ratio->textInterface()->characterCount(), QStringLiteral("2.46"));
+                            shown = d->ui.JLabeledIntegerEdit1->text() + QLatin1Char(' ') +
+                                    d->ui.JLabeledFloatEdit1->text();
+                            PressOk()(w);
+                        },
+                        ClosePreview()});
+    EXPECT_EQ(GetParam().Execute(QString::number(ids[0])), 1);
+
+    EXPECT_EQ(shown, "14 2.46");
+    ASSERT_EQ(Report().PagesCount(), 1);
+    const TfrxReportPage& page = Report().Pages(0);
+    EXPECT_EQ(Memo(page, 0).Font().Size(), 14);
+    EXPECT_EQ(Memo(page, 1).Font().Size(), 14);
+    EXPECT_EQ(BarCode(page).WideBarRatio(), 2.5L) << "one decimal";
 }
 
 // A number the edit refuses is answered by the edit's own message, and the
