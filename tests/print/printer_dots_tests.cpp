@@ -47,6 +47,8 @@ const QStringList kSerials{
     QStringLiteral("-. $/+%"),
     QStringLiteral("SN-0042/X.9 +%$"),
     QStringLiteral("2026-ABCDEFGHIJ0123456789"),
+    // Narrow glyphs: the bars are far wider than the text.
+    QStringLiteral("IIIIIIIIIIIIIIIIIIIIIIII"),
 };
 const double kRatios[] = {2.0, 2.5, 3.0};
 
