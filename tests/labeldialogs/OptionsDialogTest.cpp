@@ -2,6 +2,7 @@
 // over a real "stock.db" and the real main window's report.
 #include "LabelTestSupport.h"
 #include "frxClass.h"
+#include "frxFonts.h"
 #include "uData.h"
 #include "uOptions_BarCode12mm.h"
 #include "ustock_main.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
@@ -284,6 +287,39 @@ TEST(OptionsDialogFonts, TheScreenFontsAreSortedByNameAndArialIsFoundInAnyCase)
         EXPECT_EQ(items, (QStringList{"ARIAL", "Arial Black", "DejaVu Sans", "Liberation Mono", "liberation Sans"}));
         EXPECT_EQ(box->currentIndex(), 0);
         EXPECT_EQ(box->currentText(), "ARIAL");
+    }
+}
+
+// A family from two foundries is listed once, by the name people know, and
+// that name is what the labels are drawn with.
+TEST_F(LabelPrinting, FontsFromTwoFoundriesAreListedOnceByTheirPlainName)
+{
+    FontsOnScreen fonts({"C059 [UKWN]", "C059 [urw]", "D050000L [URW ]", "Arial [Monotype]",
+                         "Arial [Ascender]", "DejaVu Sans", "Fancy [Beta] Sans"});
+    const QStringList expected{"Arial", "C059", "D050000L", "DejaVu Sans", "Fancy [Beta] Sans"};
+    EXPECT_EQ(TOptions_BarCode::ScreenFonts(), expected);
+
+    const auto ids = Seed({{"S1"}});
+    OpenMainWindow();
+    QStringList listed;
+    ModalScript script({[&](QWidget* w) {
+                            TOptions_BarCode* d = Dialog(w);
+                            for (int i = 0; i < d->ui.ComboBox1->count(); ++i)
+                                listed << d->ui.ComboBox1->itemText(i);
+                            d->ui.ComboBox2->setCurrentIndex(d->ui.ComboBox2->findText("C059"));
+                            PressOk()(w);
+                        },
+                        ClosePreview()});
+    EXPECT_EQ(TOptions_BarCode12mm::Execute(QString::number(ids[0])), 1);
+    EXPECT_EQ(listed, expected);
+    ASSERT_EQ(Report().PagesCount(), 1);
+    EXPECT_EQ(Memo(Report().Pages(0), 0).Font().Name, "Arial") << "found, not \"ComboBox1\"";
+    EXPECT_EQ(BarCode(Report().Pages(0)).Font().Name, "C059");
+    // Where the screen has the family, that family draws (Qt names it with
+    // the foundry it picked).
+    const QString drawn = QFontInfo(frx::qtFont(BarCode(Report().Pages(0)).Font())).family();
+    if (QFontDatabase::families().contains(QStringLiteral("C059 [urw]"))) {
+        EXPECT_TRUE(drawn.startsWith("C059")) << drawn.toStdString();
     }
 }
 
