@@ -13,10 +13,13 @@ packages=(
   fonts-liberation fonts-dejavu-core
 )
 # The tests' independent judges (sqlite3 above, zbar, poppler, ghostscript,
-# qpdf) and the CUPS queues that write PDFs, on which CI prints real labels.
+# qpdf), the CUPS queues that write PDFs, on which CI prints real labels, and
+# the desktop pieces the preview benchmark runs under (X server, session and
+# accessibility bus, a screen reader's library).
 test_packages=(
   zbar-tools poppler-utils ghostscript qpdf
   cups cups-client cups-pdf
+  xvfb dbus-x11 at-spi2-core python3-pyatspi
 )
 [ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 
