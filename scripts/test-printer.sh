@@ -32,10 +32,12 @@ lpadmin -d "$queue" || fail "cannot make $queue the default"
 # its own (cups-pdf:/<name> reads cups-pdf-<name>.conf) that writes to a
 # folder of its own and numbers each job's file, so that the jobs of one
 # document (one per label size) do not overwrite each other.
+# Without them only the tests that need them skip.
 home=$(getent passwd "$(id -un)" | cut -d: -f6)
+queues=()
+warn() { echo "test printer $1 not set up: $2" >&2; }
 dir=$(mktemp -d) || fail "no temporary folder"
 trap 'rm -rf "$dir"' EXIT
-queues=()
 for dpi in "${resolutions[@]}"; do
   name=StockTest${dpi}dpi
   sed -e "s/^\*DefaultResolution: .*/*DefaultResolution: ${dpi}dpi/" \
@@ -44,11 +46,14 @@ for dpi in "${resolutions[@]}"; do
   grep -q "^\*Resolution ${dpi}dpi/" "$ppd" &&
     sed -i "0,/^\*Resolution ${dpi}dpi\//{//d}" "$dir/$name.ppd"
   out=$home/PDF/$name
-  mkdir -p "$out" || fail "cannot make $out"
-  printf 'Out %s\nLabel 1\n' "$out" >"/etc/cups/cups-pdf-$name.conf" ||
-    fail "cannot write the cups-pdf set-up of $name"
-  lpadmin -p "$name" -v "cups-pdf:/$name" -P "$dir/$name.ppd" -E >/dev/null 2>&1 ||
-    fail "the scheduler refused $name"
+  if ! mkdir -p "$out" || ! printf 'Out %s\nLabel 1\n' "$out" >"/etc/cups/cups-pdf-$name.conf"; then
+    warn "$name" "cannot write its folder or /etc/cups/cups-pdf-$name.conf"
+    continue
+  fi
+  if ! lpadmin -p "$name" -v "cups-pdf:/$name" -P "$dir/$name.ppd" -E >/dev/null 2>&1; then
+    warn "$name" "the scheduler refused it"
+    continue
+  fi
   queues+=("$name:$dpi:$out")
 done
 echo "export STOCK_TEST_PRINTER=$queue STOCK_TEST_PRINT_DIR=$home/PDF STOCK_TEST_DPI_PRINTERS='${queues[*]}'"
