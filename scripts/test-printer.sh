@@ -56,4 +56,14 @@ for dpi in "${resolutions[@]}"; do
   fi
   queues+=("$name:$dpi:$out")
 done
-echo "export STOCK_TEST_PRINTER=$queue STOCK_TEST_PRINT_DIR=$home/PDF STOCK_TEST_DPI_PRINTERS='${queues[*]}'"
+# A queue that takes no jobs, as a stopped or full printer answers.
+refusing=StockTestRefusing
+if lpadmin -p "$refusing" -v cups-pdf:/ -P "$ppd" -E >/dev/null 2>&1 &&
+   cupsreject -r "not accepting jobs for the test" "$refusing" >/dev/null 2>&1; then
+  queues_refusing=$refusing
+else
+  warn "$refusing" "the scheduler refused it"
+  queues_refusing=
+fi
+echo "export STOCK_TEST_PRINTER=$queue STOCK_TEST_PRINT_DIR=$home/PDF" \
+     "STOCK_TEST_DPI_PRINTERS='${queues[*]}' STOCK_TEST_REFUSING_PRINTER=$queues_refusing"

@@ -99,3 +99,12 @@ int frxPrinterResolution(QPrinter& printer)
     const int x = ippGetResolution(attr, 0, &y, &units);
     return toDpi(x, units);
 }
+
+QString frxLastJobRefusal()
+{
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return {};
+    const char* message = cupsLastErrorString();
+    return message && *message ? QString::fromUtf8(message)
+                               : QStringLiteral("CUPS error %1").arg(static_cast<int>(cupsLastError()));
+}

@@ -245,6 +245,15 @@ int frxPrintReport(TfrxReport& report, QPrinter& printer, int fromPage, int toPa
             frxPaintPage(report.Pages(p), painter, scale);
         }
         painter.end();
+        // A refused job (a queue that takes no jobs, or a scheduler that
+        // holds as many as it may) must not pass as sent.
+        if (printer.outputFormat() == QPrinter::NativeFormat) {
+            if (const QString refusal = frxLastJobRefusal(); !refusal.isEmpty())
+                throw std::runtime_error(
+                    QStringLiteral("The printer did not take print job %1 of this run: %2\n"
+                                   "%3 job(s) before it were sent.")
+                        .arg(jobs).arg(refusal).arg(jobs - 1).toStdString());
+        }
         i = end + 1;
     }
     return jobs;

@@ -27,7 +27,7 @@ class QToolBar;
 // job carries one paper size, so each run of pages of one size is a job of
 // its own; beforeJob, when given, sees the printer before each job starts
 // (job numbers from 1). Answers the number of jobs; throws
-// std::runtime_error when a job cannot be started.
+// std::runtime_error when a job cannot be started or CUPS refuses it.
 int frxPrintReport(TfrxReport& report, QPrinter& printer, int fromPage = 1, int toPage = 0,
                    const std::function<void(QPrinter&, int job)>& beforeJob = {});
 

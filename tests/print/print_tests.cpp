@@ -6,7 +6,11 @@
 #include "frxPreview.h"
 #include "uLabelPages.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
 #include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -85,6 +89,32 @@ TEST(CupsPrinting, EachPaperSizeIsAJobOfItsOwnAndEveryLabelScans)
 
     for (const QString& job : jobs)
         QFile::remove(outDir + QLatin1Char('/') + job);
+}
+
+// A queue that takes no jobs: the preview says so instead of "Sent".
+TEST(CupsPrinting, ARefusedJobIsReportedNotSent)
+{
+    const QString queue = qEnvironmentVariable("STOCK_TEST_REFUSING_PRINTER");
+    if (queue.isEmpty())
+        GTEST_SKIP() << "no refusing CUPS test queue set up (scripts/test-printer.sh)";
+    TfrxReport report;
+    AddLabelPage12mm(report, "MAT-1", "SN-1001", "Fibre: X1", "Liberation Sans", "Liberation Sans", false, false, 11, 3);
+    TfrxPreviewForm preview(report);
+    preview.show();
+
+    QString message;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->close();
+        }
+    });
+    answer.start(20);
+    EXPECT_EQ(PrintThroughDialog(preview, queue), queue);
+    EXPECT_TRUE(message.contains(QStringLiteral("did not take print job 1"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("0 job(s) before it were sent"))) << message.toStdString();
+    EXPECT_FALSE(preview.findChild<QStatusBar*>()->currentMessage().startsWith(QStringLiteral("Sent")));
 }
 
 } // namespace
