@@ -38,24 +38,31 @@ queues=()
 warn() { echo "test printer $1 not set up: $2" >&2; }
 dir=$(mktemp -d) || fail "no temporary folder"
 trap 'rm -rf "$dir"' EXIT
-for dpi in "${resolutions[@]}"; do
-  name=StockTest${dpi}dpi
+# add_queue NAME DPI: answers "NAME:DPI:FOLDER" on success.
+add_queue() {
+  local name=$1 dpi=$2 out=$home/PDF/$1
   sed -e "s/^\*DefaultResolution: .*/*DefaultResolution: ${dpi}dpi/" \
       -e "/^\*DefaultResolution:/a *Resolution ${dpi}dpi/${dpi} DPI: \"<</HWResolution[${dpi} ${dpi}]>>setpagedevice\"" \
       "$ppd" >"$dir/$name.ppd"
   grep -q "^\*Resolution ${dpi}dpi/" "$ppd" &&
     sed -i "0,/^\*Resolution ${dpi}dpi\//{//d}" "$dir/$name.ppd"
-  out=$home/PDF/$name
   if ! mkdir -p "$out" || ! printf 'Out %s\nLabel 1\n' "$out" >"/etc/cups/cups-pdf-$name.conf"; then
     warn "$name" "cannot write its folder or /etc/cups/cups-pdf-$name.conf"
-    continue
+    return 1
   fi
   if ! lpadmin -p "$name" -v "cups-pdf:/$name" -P "$dir/$name.ppd" -E >/dev/null 2>&1; then
     warn "$name" "the scheduler refused it"
-    continue
+    return 1
   fi
-  queues+=("$name:$dpi:$out")
+  echo "$name:$dpi:$out"
+}
+for dpi in "${resolutions[@]}"; do
+  entry=$(add_queue "StockTest${dpi}dpi" "$dpi") && queues+=("$entry")
 done
+# One more at 180 dpi of its own, where the print dialog picks another
+# resolution, so that test shares no folder with the others.
+choice=$(add_queue StockTestChoice180dpi 180) || choice=
+
 # A queue that takes no jobs, as a stopped or full printer answers.
 refusing=StockTestRefusing
 if lpadmin -p "$refusing" -v cups-pdf:/ -P "$ppd" -E >/dev/null 2>&1 &&
@@ -66,4 +73,5 @@ else
   queues_refusing=
 fi
 echo "export STOCK_TEST_PRINTER=$queue STOCK_TEST_PRINT_DIR=$home/PDF" \
-     "STOCK_TEST_DPI_PRINTERS='${queues[*]}' STOCK_TEST_REFUSING_PRINTER=$queues_refusing"
+     "STOCK_TEST_DPI_PRINTERS='${queues[*]}' STOCK_TEST_CHOICE_PRINTER=$choice" \
+     "STOCK_TEST_REFUSING_PRINTER=$queues_refusing"

@@ -11,11 +11,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPrintEngine>
+#include <QRegularExpression>
 #include <QPrinter>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <thread>
 
@@ -27,10 +29,10 @@ struct DpiQueue {
     QString outDir;
 };
 
-// STOCK_TEST_DPI_PRINTERS: "name:dpi:folder" entries separated by blanks.
-DpiQueue QueueFor(int dpi)
+// The variable holds "name:dpi:folder" entries separated by blanks.
+DpiQueue QueueFor(int dpi, const char* variable = "STOCK_TEST_DPI_PRINTERS")
 {
-    for (const QString& entry : qEnvironmentVariable("STOCK_TEST_DPI_PRINTERS").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& entry : qEnvironmentVariable(variable).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList parts = entry.split(QLatin1Char(':'));
         if (parts.size() == 3 && parts[1].toInt() == dpi)
             return {parts[0], dpi, parts[2]};
@@ -157,6 +159,57 @@ TEST_P(PrinterDots, TheResolutionIsTheQueuesOwnUnlessTheDialogChoseAnother)
     printer.printEngine()->setProperty(QPrintEngine::PrintEnginePropertyKey(0xfe00),
                                        QStringList{"PageSize", "Custom.20x12mm", "Resolution", "600dpi"});
     EXPECT_EQ(frxPrinterResolution(printer), 600);
+}
+
+// The resolution the user picks in the print dialog's printer properties
+// is the one the job is drawn at: on a 180 dpi queue, 300 dpi chosen puts
+// every bar on the 300 dpi grid of the job that CUPS wrote (cups-pdf draws
+// at the job's resolution, 0.24 points a dot), a quarter dot inside its dots.
+TEST(PrinterDotsChoice, TheResolutionChosenInThePrintDialogIsHonoured)
+{
+    const DpiQueue queue = QueueFor(180, "STOCK_TEST_CHOICE_PRINTER");
+    if (queue.name.isEmpty())
+        GTEST_SKIP() << "no CUPS queue for the dialog's choice set up (scripts/test-printer.sh)";
+    for (const QString& old : PdfFiles(queue.outDir))
+        QFile::remove(queue.outDir + QLatin1Char('/') + old);
+    TempWorkDir dir;
+    TfrxReport report;
+    AddLabelPage12mm(report, "MAT-1", "SN-300/DPI", "Fibre: X1", "Liberation Sans", "Liberation Sans", false, false, 11, 2.5);
+    TfrxPreviewForm preview(report);
+    preview.show();
+    bool offered = false;
+    PrintThroughDialog(preview, queue.name, [&](QPrintDialog* dialog) {
+        offered = ChooseDriverOption(dialog, QStringLiteral("Output Resolution"), QStringLiteral("300 DPI"));
+    });
+    ASSERT_TRUE(offered) << "the driver offers 300 dpi";
+
+    QStringList files;
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 30000;
+    while (QDateTime::currentMSecsSinceEpoch() < deadline && files.isEmpty()) {
+        files = PdfFiles(queue.outDir);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(files.size(), 1);
+    const std::string pdf = (queue.outDir + QLatin1Char('/') + files[0]).toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // written in full
+    const QString content = QString::fromStdString(
+        runCommand("qpdf --qdf --object-streams=disable '" + pdf + "' - 2>/dev/null"));
+    EXPECT_TRUE(content.contains(QStringLiteral("0.24 0 0 0.24 0 0 cm"))) << "cups-pdf drew at 300 dpi";
+    static const QRegularExpression bar(QStringLiteral(R"(([\d.]+) ([\d.]+) ([\d.]+) -?[\d.]+ re)"));
+    int bars = 0;
+    for (auto it = bar.globalMatch(content); it.hasNext();) {
+        const auto m = it.next();
+        const double x = m.captured(1).toDouble(), w = m.captured(3).toDouble();
+        EXPECT_NEAR(x - std::floor(x), 0.25, 0.01) << x;
+        EXPECT_NEAR(w - std::floor(w), 0.5, 0.01) << w;
+        ++bars;
+    }
+    EXPECT_EQ(bars, 12 * 5) << "five bars in each of the 12 characters";
+    int status = 0;
+    runCommand("pdftoppm -r 300 -aa no -aaVector no -gray '" + pdf + "' '" + dir.file("choice") + "'", &status);
+    EXPECT_EQ(runCommand("zbarimg -q --raw -Sdisable -Scode39.enable '" + dir.file("choice-1.pgm") + "'"), "SN-300/DPI\n");
+    for (const QString& f : files)
+        QFile::remove(queue.outDir + QLatin1Char('/') + f);
 }
 
 INSTANTIATE_TEST_SUITE_P(LabelPrinters, PrinterDots, ::testing::Values(180, 203, 300),
