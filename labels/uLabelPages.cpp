@@ -1,5 +1,7 @@
 #include "uLabelPages.h"
 
+#include "frxCode39.h"
+
 #include <algorithm>
 
 namespace {
@@ -73,12 +75,21 @@ long double addLabelPage(long double paperHeight, TfrxReport& report, const QStr
     bar->SetWideBarRatio(ratio);
     bar->SetZoom(kBarcodeZoom);
     const TfrxRect bounds = bar->GetRealBounds();
+    const long double barsWidth = bar->Width(); // as drawn: the bars times the zoom
     const long double wb = (bounds.Right - bounds.Left) * kBarcodeShare;
     bar->SetWidth(wb);
 
     // Summed left to right in units, divided once.
     const long double side = kMarginSide * fr01cm;
     page->SetPaperWidth((w + side + side + wb + side) / fr01cm);
+
+    // The paper follows 0.8 of the bounds, the bars print at full width: for
+    // a serial of narrow glyphs they would run past the paper's edge and
+    // lose the stop character. Such a label alone grows to hold its bars
+    // and their quiet zone; every other label keeps its size.
+    const long double barsEnd = side + bar->Left() + barsWidth;
+    if (barsEnd > page->PaperWidth() * fr01cm)
+        page->SetPaperWidth((barsEnd + kCode39QuietZoneUnits * kBarcodeZoom) / fr01cm);
     return page->PaperWidth();
 }
 

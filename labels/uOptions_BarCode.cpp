@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -78,11 +79,18 @@ QStringList (*TOptions_BarCode::FontFamilies)() = &SystemFontFamilies;
 
 QStringList TOptions_BarCode::ScreenFonts()
 {
+    // Where a family comes from two foundries, Qt names each "Family
+    // [Foundry]"; people know it by its plain name, which also draws it.
+    static const QRegularExpression foundry(QStringLiteral(R"(\s*\[[^\[\]]*\]$)"));
     QStringList fonts = FontFamilies();
+    for (QString& family : fonts)
+        family.remove(foundry);
+    fonts.removeAll(QString());
     std::sort(fonts.begin(), fonts.end(), [](const QString& a, const QString& b) {
         const int byName = a.compare(b, Qt::CaseInsensitive);
         return byName != 0 ? byName < 0 : a < b;
     });
+    fonts.erase(std::unique(fonts.begin(), fonts.end()), fonts.end());
     return fonts;
 }
 

@@ -31,7 +31,8 @@ public:
     // The font families the system offers, in any order; tests put a list of
     // their own in its place.
     static QStringList (*FontFamilies)();
-    // The screen's fonts as the font boxes list them: sorted by name.
+    // The screen's fonts as the font boxes list them: each family once by its
+    // plain name (without the foundry Qt adds), sorted by name.
     static QStringList ScreenFonts();
 
     ~TOptions_BarCode() override;

@@ -8,17 +8,21 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3
+  libqpdf-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libzbar-dev
   fonts-liberation fonts-dejavu-core
 )
-# The tests' independent judges (sqlite3 above, zbar, poppler) and the CUPS
-# queue that writes PDFs, on which CI prints real labels.
-# clang with its libFuzzer and sanitizer runtimes, and llvm's symbolizer for
-# the sanitizers' stack traces, build and run the fuzz targets.
+# The tests' independent judges (sqlite3 above, zbar, poppler, ghostscript,
+# qpdf), the CUPS queues that write PDFs, on which CI prints real labels, and
+# the desktop pieces the preview benchmark runs under (X server, session and
+# accessibility bus, a screen reader's library). clang with its libFuzzer and
+# sanitizer runtimes, and llvm's symbolizer for the sanitizers' stack traces,
+# build and run the fuzz targets.
 test_packages=(
-  zbar-tools poppler-utils
+  zbar-tools poppler-utils ghostscript qpdf
   cups cups-client cups-pdf
   clang libclang-rt-14-dev llvm
+  xvfb dbus-x11 at-spi2-core python3-pyatspi
 )
 [ "${1:-}" = "--tests" ] && packages+=("${test_packages[@]}")
 

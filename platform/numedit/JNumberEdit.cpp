@@ -63,7 +63,10 @@ bool TJNumberEdit::AcceptText()
 
 bool TJNumberEdit::TakeText(bool messageLater)
 {
-    if (!isModified())
+    // Whatever put the text there (keys, paste, drop, an assistive tool
+    // setting it through the accessibility interface, which leaves it
+    // unmarked as modified), text other than the shown value is taken.
+    if (text() == FShown)
         return true;
     const QString typed = text().trimmed();
     if (typed.isEmpty()) {
@@ -110,7 +113,8 @@ void TJNumberEdit::Refuse(const QString& message, bool later)
 
 void TJNumberEdit::ShowValue()
 {
-    setText(FFormat.format(FValue));
+    FShown = FFormat.format(FValue);
+    setText(FShown);
 }
 
 void TJNumberEdit::focusOutEvent(QFocusEvent* event)

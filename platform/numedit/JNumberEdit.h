@@ -18,9 +18,9 @@ public:
     QString DisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const QString& format);
 
-    // Takes the typed text as the value now, as leaving the edit does. Answers
-    // false, after the message, when the text was refused; true when it was
-    // taken or nothing had been typed since the value was shown.
+    // Takes the text as the value now, as leaving the edit does, however it
+    // got there. Answers false, after the message, when the text was
+    // refused; true when it was taken or the edit still shows its value.
     bool AcceptText();
 
 protected:
@@ -52,6 +52,8 @@ private:
     void ShowValue();
 
     double FValue = 0;
+    // The text that shows FValue; any other text is the user's.
+    QString FShown;
     int FDecimals = 2;
     QString FDisplayFormat = QStringLiteral("#,##0.##");
     numedit::PictureFormat FFormat{FDisplayFormat, FDecimals};

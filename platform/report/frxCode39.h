@@ -8,6 +8,9 @@
 
 #include <vector>
 
+// The blank a reader needs on either side of the symbol, in narrow units.
+inline constexpr int kCode39QuietZoneUnits = 10;
+
 // round(ratio) with halves to even, the ratio first held to 2.0 .. 3.0.
 int Code39WideUnits(long double wideBarRatio);
 

@@ -17,6 +17,11 @@ int toDots(long double v)
     return static_cast<int>(std::lrintl(v));
 }
 
+// Whole dots per unit may differ from the true width by this share at most.
+constexpr long double kMaxWholeDotsChange = 0.25L;
+// Bars lie a quarter dot inside their dots at each edge; see the barcode's Draw.
+constexpr qreal kEdgeTrim = 0.25;
+
 // Draws text aligned in a box without clipping. One line without wrapping
 // (every label line) is placed from the font's metrics directly, which is
 // far cheaper than Qt's general text layout.
@@ -77,11 +82,24 @@ void TfrxBarCodeView::Draw(QPainter& canvas, long double scaleX, long double sca
                            long double offsetX, long double offsetY)
 {
     const std::vector<int> elements = UpdateWidthFromBars();
-
-    // Every unit of the pattern becomes the same whole number of dots.
-    const int dotsPerUnit = std::max(1, toDots(m_zoom * scaleX));
-    const int barsWidth = Code39Width(elements) * dotsPerUnit;
+    const int units = Code39Width(elements);
     const int left = toDots(offsetX + Left() * scaleX);
+
+    // Every unit of the pattern becomes the same whole number of dots where
+    // that stays near the true width and inside the paper with the quiet
+    // zone; else (a preview zoomed below a dot per unit, or between) the
+    // bars keep their exact width, smoothed.
+    const long double exact = m_zoom * scaleX;
+    const long double paperRight = Page().PaperWidth() * fr01cm * scaleX;
+    const long double quiet = kCode39QuietZoneUnits * exact;
+    long double dotsPerUnit = std::nearbyintl(exact);
+    if (dotsPerUnit > exact && left + units * dotsPerUnit > paperRight - quiet)
+        dotsPerUnit = std::floor(exact);
+    const bool wholeDots =
+        dotsPerUnit >= 1 && std::fabs(dotsPerUnit - exact) <= kMaxWholeDotsChange * exact;
+    if (!wholeDots)
+        dotsPerUnit = exact;
+    const int barsWidth = toDots(units * dotsPerUnit);
     const int top = toDots(offsetY + Top() * scaleY);
     const int height = toDots(Height() * scaleY);
 
@@ -98,23 +116,27 @@ void TfrxBarCodeView::Draw(QPainter& canvas, long double scaleX, long double sca
         drawTextInBox(canvas, textBox, Qt::AlignHCenter | Qt::AlignTop, m_text);
     }
 
-    // The bars in pattern units, scaled by whole dots per unit: every bar
-    // still lands on whole device dots, and a PDF stores small numbers.
-    QList<QRect> bars;
+    // Every bar spans whole device dots, less a quarter dot at each edge: a
+    // printer fills every dot a shape touches, a screen those whose centre
+    // it covers, and either way a bar then takes exactly its dots, even when
+    // the print path shifts the page by a fraction of a dot.
+    const qreal trim = wholeDots ? kEdgeTrim : 0;
+    const qreal step = static_cast<qreal>(dotsPerUnit);
+    QList<QRectF> bars;
     bars.reserve(static_cast<qsizetype>(elements.size() / 2 + 1));
     int x = 0;
     bool isBar = true;
     for (int e : elements) {
         if (isBar)
-            bars.append(QRect(x, 0, e, 1));
+            bars.append(QRectF(x * step + trim, 0, e * step - 2 * trim, 1));
         x += e;
         isBar = !isBar;
     }
-    canvas.setRenderHint(QPainter::Antialiasing, false);
+    canvas.setRenderHint(QPainter::Antialiasing, !wholeDots);
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(Qt::black);
     canvas.translate(left, top);
-    canvas.scale(dotsPerUnit, barHeight);
+    canvas.scale(1, barHeight);
     canvas.drawRects(bars);
 }
 
@@ -134,11 +156,17 @@ void frxPaintPage(TfrxReportPage& page, QPainter& painter, long double dotsPerUn
     const long double mmToDots = fr01cm * dotsPerUnit;
     const long double offsetX = page.LeftMargin() * mmToDots;
     const long double offsetY = page.TopMargin() * mmToDots;
+    // Nothing is drawn past the paper's edges.
+    painter.save();
+    painter.setClipRect(QRectF(0, 0, static_cast<double>(page.PaperWidth() * mmToDots),
+                               static_cast<double>(page.PaperHeight() * mmToDots)),
+                        Qt::IntersectClip);
     for (int i = 0; i < page.ObjectsCount(); ++i) {
         painter.save();
         page.Objects(i).Draw(painter, dotsPerUnit, dotsPerUnit, offsetX, offsetY);
         painter.restore();
     }
+    painter.restore();
 }
 
 QImage frxRenderPage(TfrxReportPage& page, int dpi)

@@ -9,62 +9,77 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
+// A saved PDF has no printer: its bars lie on whole dots of a 1/1200 inch
+// grid, fine enough for any label printer it may be printed on later.
 constexpr int kPdfResolution = 1200;
-constexpr long double kPointsPerMm = 72.0L / 25.4L;
+constexpr double kPointsPerMm = 72.0 / 25.4;
 
 struct PagePoints {
-    long double width = 0;
-    long double height = 0;
+    double width = 0;
+    double height = 0;
 };
 
-QByteArray pdfNumber(long double v)
+QPDFObjectHandle pdfReal(double v)
 {
-    QByteArray s = QByteArray::number(static_cast<double>(v), 'f', 4);
-    while (s.endsWith('0'))
-        s.chop(1);
-    if (s.endsWith('.'))
-        s.chop(1);
-    return s == "-0" ? QByteArray("0") : s;
+    return QPDFObjectHandle::newReal(v, 4, true);
 }
 
-// Qt's writer gives every page a box of whole points. Each page was laid out
-// on a box rounded up, with the content hanging from its top edge, so the
-// exact box is its upper-left part: [0, H - h, w, H]. The new numbers are
-// never longer than Qt's ("%f" with six decimals), so they are padded with
-// blanks in place and every byte offset in the file stays valid.
-void setExactPageBoxes(QByteArray& pdf, const std::vector<PagePoints>& pages)
+// Qt's writer gives every page a box of whole points, with the content
+// hanging from its top edge. Each page gets its exact box [0 0 w h]
+// instead, and its content moves down by what the whole points added.
+QByteArray withExactPageBoxes(const QByteArray& qtPdf, const std::vector<PagePoints>& pages)
 {
-    static const QByteArray key("/MediaBox [");
-    qsizetype from = 0;
-    for (const PagePoints& page : pages) {
-        const qsizetype at = pdf.indexOf(key, from);
-        if (at < 0)
-            throw std::runtime_error("PDF export: page box not found");
-        const qsizetype start = at + key.size();
-        const qsizetype end = pdf.indexOf(']', start);
-        const QList<QByteArray> old = pdf.mid(start, end - start).simplified().split(' ');
-        if (end < 0 || old.size() != 4)
-            throw std::runtime_error("PDF export: unexpected page box");
-        bool ok = false;
-        const long double boxHeight = old[3].toDouble(&ok);
-        if (!ok)
-            throw std::runtime_error("PDF export: unexpected page box");
-
-        QByteArray exact = "0 " + pdfNumber(boxHeight - page.height) + ' ' +
-                           pdfNumber(page.width) + ' ' + pdfNumber(boxHeight);
-        const qsizetype room = end - start;
-        if (exact.size() > room)
-            throw std::runtime_error("PDF export: page box does not fit");
-        exact.append(QByteArray(room - exact.size(), ' '));
-        pdf.replace(start, room, exact);
-        from = end;
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("labels", qtPdf.constData(), static_cast<size_t>(qtPdf.size()));
+    std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
+    if (all.size() != pages.size())
+        throw std::runtime_error("PDF export: unexpected number of pages");
+    for (size_t i = 0; i < all.size(); ++i) {
+        QPDFObjectHandle page = all[i].getObjectHandle();
+        const QPDFObjectHandle::Rectangle old = all[i].getMediaBox().getArrayAsRectangle();
+        const double drop = (old.ury - old.lly) - pages[i].height;
+        if (drop != 0) {
+            const std::string shift = "1 0 0 1 0 " + pdfReal(-drop).unparse() + " cm\n";
+            all[i].addPageContents(QPDFObjectHandle::newStream(&pdf, shift), true);
+        }
+        QPDFObjectHandle box = QPDFObjectHandle::newArray(
+            {pdfReal(0), pdfReal(0), pdfReal(pages[i].width), pdfReal(pages[i].height)});
+        page.replaceKey("/MediaBox", box);
+        for (const char* key : {"/CropBox", "/TrimBox", "/BleedBox", "/ArtBox"})
+            if (page.hasKey(key))
+                page.replaceKey(key, box.shallowCopy());
     }
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()),
+                      static_cast<qsizetype>(out->getSize()));
+}
+
+// The finished file goes to disk in one step; an existing file is replaced
+// only once the new one is complete.
+void writePdfFile(const QString& fileName, const QByteArray& pdf)
+{
+    const TFileStatus saved = SaveWholeFile(QFile::encodeName(fileName).toStdString(),
+                                            std::string_view(pdf.constData(), size_t(pdf.size())));
+    if (!saved.Ok())
+        throw std::runtime_error("Cannot write \"" + fileName.toStdString() + "\": " + saved.Reason);
 }
 
 } // namespace
@@ -85,10 +100,11 @@ void frxSaveToPdf(TfrxReport& report, const QString& fileName, int fromPage, int
         QPainter painter;
         for (int i = first; i <= last; ++i) {
             TfrxReportPage& page = report.Pages(i);
-            const PagePoints exact{page.PaperWidth() * kPointsPerMm,
-                                   page.PaperHeight() * kPointsPerMm};
-            const QSizeF whole(std::ceil(static_cast<double>(exact.width)),
-                               std::ceil(static_cast<double>(exact.height)));
+            const PagePoints exact{static_cast<double>(page.PaperWidth()) * kPointsPerMm,
+                                   static_cast<double>(page.PaperHeight()) * kPointsPerMm};
+            // Laid out on whole points rounded up, so nothing is cut before
+            // the exact box is set.
+            const QSizeF whole(std::ceil(exact.width), std::ceil(exact.height));
             const QPageLayout layout(QPageSize(whole, QPageSize::Point, QString(),
                                                QPageSize::ExactMatch),
                                      QPageLayout::Portrait, QMarginsF());
@@ -108,10 +124,5 @@ void frxSaveToPdf(TfrxReport& report, const QString& fileName, int fromPage, int
     }
     if (sizes.empty())
         throw std::runtime_error("PDF export: the report has no pages");
-    setExactPageBoxes(pdf, sizes);
-
-    const TFileStatus saved = SaveWholeFile(QFile::encodeName(fileName).toStdString(),
-                                            std::string_view(pdf.constData(), size_t(pdf.size())));
-    if (!saved.Ok())
-        throw std::runtime_error("Cannot write \"" + fileName.toStdString() + "\": " + saved.Reason);
+    writePdfFile(fileName, withExactPageBoxes(pdf, sizes));
 }

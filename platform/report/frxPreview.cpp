@@ -1,5 +1,6 @@
 #include "frxPreview.h"
 
+#include "frxCups.h"
 #include "frxRender.h"
 
 #include <QAction>
@@ -16,7 +17,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScrollArea>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -25,66 +26,179 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
-// One page of the preview, drawn by the page paint routine at the zoom.
-class TfrxPreviewPage : public QWidget {
-public:
-    TfrxPreviewPage(TfrxReportPage& page, QWidget* parent) : QWidget(parent), m_page(page)
-    {
-        setObjectName(QStringLiteral("PreviewPage"));
-        setAttribute(Qt::WA_OpaquePaintEvent);
+namespace {
+
+// Room around and between the pages of the preview.
+constexpr int kPageGap = 16;
+
+} // namespace
+
+TfrxPreviewView::TfrxPreviewView(TfrxReport& report, QWidget* parent)
+    : QAbstractScrollArea(parent), m_report(report)
+{
+    setObjectName(QStringLiteral("PagesView"));
+    setAccessibleName(QStringLiteral("Pages"));
+    setBackgroundRole(QPalette::Dark);
+    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    SetZoom(100);
+}
+
+void TfrxPreviewView::SetZoom(int percent)
+{
+    m_dpi = 96.0L * percent / 100.0L;
+    const int count = m_report.PagesCount();
+    m_tops.resize(static_cast<size_t>(count));
+    m_sizes.resize(static_cast<size_t>(count));
+    int y = kPageGap;
+    m_widest = 0;
+    for (int i = 0; i < count; ++i) {
+        const QSize size = frxPageSizeDots(m_report.Pages(i), m_dpi);
+        m_tops[static_cast<size_t>(i)] = y;
+        m_sizes[static_cast<size_t>(i)] = size;
+        m_widest = std::max(m_widest, size.width());
+        y += size.height() + kPageGap;
     }
+    m_height = y;
+    updateScrollBars();
+    viewport()->update();
+}
 
-    TfrxReportPage& page() const { return m_page; }
+int TfrxPreviewView::columnWidth() const
+{
+    return std::max(viewport()->width(), m_widest + 2 * kPageGap);
+}
 
-    void setZoom(int percent)
-    {
-        m_dpi = 96.0L * percent / 100.0L;
-        setFixedSize(frxPageSizeDots(m_page, m_dpi));
-        update();
+QRect TfrxPreviewView::PageRect(int index) const
+{
+    const QSize size = m_sizes.at(static_cast<size_t>(index));
+    return QRect(QPoint((columnWidth() - size.width()) / 2, m_tops[static_cast<size_t>(index)]), size);
+}
+
+QPoint TfrxPreviewView::ColumnOrigin() const
+{
+    return QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+int TfrxPreviewView::firstPageReaching(int y) const
+{
+    if (m_tops.empty())
+        return -1;
+    // Pages stand in order; the first whose lower edge reaches y.
+    size_t lo = 0, hi = m_tops.size() - 1;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (m_tops[mid] + m_sizes[mid].height() - 1 >= y)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
+    return static_cast<int>(lo);
+}
 
-    // Marks one object of the page (-1: none).
-    void setMarked(int object)
-    {
-        m_marked = object;
-        update();
+int TfrxPreviewView::TopPage() const
+{
+    return firstPageReaching(verticalScrollBar()->value());
+}
+
+void TfrxPreviewView::ensureVisible(const QRect& r, int margin)
+{
+    const auto scrollTo = [](QScrollBar* bar, int from, int to, int room, int margin) {
+        if (to - from + 2 * margin > room || from - margin < bar->value())
+            bar->setValue(from - margin);
+        else if (to + margin > bar->value() + room)
+            bar->setValue(to + margin - room);
+    };
+    scrollTo(verticalScrollBar(), r.top(), r.bottom() + 1, viewport()->height(), margin);
+    scrollTo(horizontalScrollBar(), r.left(), r.right() + 1, viewport()->width(), margin);
+}
+
+void TfrxPreviewView::ShowPage(int index)
+{
+    if (index >= 0 && index < PageCount())
+        ensureVisible(PageRect(index), kPageGap);
+}
+
+QRect TfrxPreviewView::MarkedRect() const
+{
+    if (m_markedPage < 0 || m_markedPage >= PageCount())
+        return {};
+    const TfrxReportPage& page = m_report.Pages(m_markedPage);
+    if (m_markedObject < 0 || m_markedObject >= page.ObjectsCount())
+        return {};
+    const TfrxView& v = page.Objects(m_markedObject);
+    const long double scale = frxDotsPerUnit(m_dpi);
+    const long double mm = fr01cm * scale;
+    const QRectF inPage(static_cast<double>(page.LeftMargin() * mm + v.Left() * scale),
+                        static_cast<double>(page.TopMargin() * mm + v.Top() * scale),
+                        static_cast<double>(v.Width() * scale), static_cast<double>(v.Height() * scale));
+    return inPage.toAlignedRect().translated(PageRect(m_markedPage).topLeft());
+}
+
+void TfrxPreviewView::SetMarked(int page, int object)
+{
+    m_markedPage = page;
+    m_markedObject = object;
+    const QRect mark = MarkedRect();
+    if (!mark.isEmpty())
+        ensureVisible(mark, kPageGap);
+    viewport()->update();
+}
+
+void TfrxPreviewView::updateScrollBars()
+{
+    const QSize room = viewport()->size();
+    verticalScrollBar()->setRange(0, std::max(0, m_height - room.height()));
+    verticalScrollBar()->setPageStep(room.height());
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setRange(0, std::max(0, m_widest + 2 * kPageGap - room.width()));
+    horizontalScrollBar()->setPageStep(room.width());
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+void TfrxPreviewView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void TfrxPreviewView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void TfrxPreviewView::paintEvent(QPaintEvent* event)
+{
+    if (m_tops.empty())
+        return;
+    QPainter painter(viewport());
+    const QPoint origin = ColumnOrigin();
+    const QRect dirty = event->rect().translated(-origin); // in the column
+    const long double scale = frxDotsPerUnit(m_dpi);
+    // Only the pages in sight: from the first that reaches the dirty area.
+    for (size_t i = static_cast<size_t>(firstPageReaching(dirty.top())); i < m_tops.size(); ++i) {
+        if (m_tops[i] > dirty.bottom())
+            break;
+        const QRect r = PageRect(static_cast<int>(i));
+        if (!r.intersects(dirty))
+            continue;
+        painter.save();
+        painter.translate(r.topLeft() + origin);
+        painter.fillRect(QRect(QPoint(0, 0), r.size()), Qt::white); // the paper
+        frxPaintPage(m_report.Pages(static_cast<int>(i)), painter, scale);
+        painter.restore();
     }
-    int marked() const { return m_marked; }
-
-    // Where the marked object lies in the widget; empty when none is.
-    QRectF markedRect() const
-    {
-        if (m_marked < 0 || m_marked >= m_page.ObjectsCount())
-            return {};
-        const TfrxView& v = m_page.Objects(m_marked);
-        const long double scale = frxDotsPerUnit(m_dpi);
-        const long double mm = fr01cm * scale;
-        return QRectF(static_cast<double>(m_page.LeftMargin() * mm + v.Left() * scale),
-                      static_cast<double>(m_page.TopMargin() * mm + v.Top() * scale),
-                      static_cast<double>(v.Width() * scale), static_cast<double>(v.Height() * scale));
+    const QRect mark = MarkedRect();
+    if (!mark.isEmpty()) {
+        painter.setPen(QPen(QColor(230, 120, 0), 2));
+        painter.setBrush(QColor(255, 200, 0, 60));
+        painter.drawRect(mark.translated(origin));
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white); // the paper
-        frxPaintPage(m_page, painter, frxDotsPerUnit(m_dpi));
-        const QRectF mark = markedRect();
-        if (!mark.isEmpty()) {
-            painter.setPen(QPen(QColor(230, 120, 0), 2));
-            painter.setBrush(QColor(255, 200, 0, 60));
-            painter.drawRect(mark);
-        }
-    }
-
-private:
-    TfrxReportPage& m_page;
-    long double m_dpi = 96;
-    int m_marked = -1;
-};
+}
 
 namespace {
 
@@ -106,10 +220,15 @@ int frxPrintReport(TfrxReport& report, QPrinter& printer, int fromPage, int toPa
         while (end + 1 <= last && samePaper(report.Pages(end + 1), report.Pages(i)))
             ++end;
 
+        // Qt's print engine gives each page a box of whole points, and CUPS
+        // centres that box on the job's paper: a paper width of whole points
+        // (rounded up, so nothing is cut) keeps the bars on the printer's
+        // dots instead of shifting them by a fraction of one.
         const TfrxReportPage& paper = report.Pages(i);
-        const QPageSize size(QSizeF(static_cast<double>(paper.PaperWidth()),
-                                    static_cast<double>(paper.PaperHeight())),
-                             QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        constexpr double kPointsPerMm = 72.0 / 25.4;
+        const QPageSize size(QSizeF(std::ceil(static_cast<double>(paper.PaperWidth()) * kPointsPerMm - 1e-6),
+                                    static_cast<double>(paper.PaperHeight()) * kPointsPerMm),
+                             QPageSize::Point, QString(), QPageSize::ExactMatch);
         printer.setFullPage(true);
         printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF()));
         ++jobs;
@@ -126,6 +245,15 @@ int frxPrintReport(TfrxReport& report, QPrinter& printer, int fromPage, int toPa
             frxPaintPage(report.Pages(p), painter, scale);
         }
         painter.end();
+        // A refused job (a queue that takes no jobs, or a scheduler that
+        // holds as many as it may) must not pass as sent.
+        if (printer.outputFormat() == QPrinter::NativeFormat) {
+            if (const QString refusal = frxLastJobRefusal(); !refusal.isEmpty())
+                throw std::runtime_error(
+                    QStringLiteral("The printer did not take print job %1 of this run: %2\n"
+                                   "%3 job(s) before it were sent.")
+                        .arg(jobs).arg(refusal).arg(jobs - 1).toStdString());
+        }
         i = end + 1;
     }
     return jobs;
@@ -164,25 +292,9 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     buildToolBar();
     layout->addWidget(m_toolBar);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("PagesView"));
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    auto* pagesWidget = new QWidget;
-    pagesWidget->setBackgroundRole(QPalette::Dark);
-    auto* pagesLayout = new QVBoxLayout(pagesWidget);
-    pagesLayout->setSpacing(16);
-    pagesLayout->setContentsMargins(16, 16, 16, 16);
-    pagesLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
-    for (int i = 0; i < m_report.PagesCount(); ++i) {
-        auto* page = new TfrxPreviewPage(m_report.Pages(i), pagesWidget);
-        page->setAccessibleName(QStringLiteral("Page %1").arg(i + 1));
-        pagesLayout->addWidget(page, 0, Qt::AlignHCenter);
-        m_pages.push_back(page);
-    }
-    m_scroll->setWidget(pagesWidget);
-    layout->addWidget(m_scroll, 1);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+    m_view = new TfrxPreviewView(m_report, this);
+    layout->addWidget(m_view, 1);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TfrxPreviewForm::pageScrolled);
 
     m_status = new QStatusBar(this);
@@ -190,7 +302,7 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport& report, QWidget* parent)
     m_status->setSizeGripEnabled(false);
     layout->addWidget(m_status);
 
-    m_pageNo = m_pages.empty() ? 0 : 1;
+    m_pageNo = m_report.PagesCount() > 0 ? 1 : 0;
     layoutPages();
     updateState();
     resize(900, 560);
@@ -274,8 +386,7 @@ void TfrxPreviewForm::buildToolBar()
     connect(m_findEdit, &QLineEdit::returnPressed, this, &TfrxPreviewForm::FindNext);
     connect(m_findEdit, &QLineEdit::textChanged, this, [this] {
         m_foundPage = m_foundObject = -1;
-        for (TfrxPreviewPage* p : m_pages)
-            p->setMarked(-1);
+        m_view->SetMarked(-1, -1);
     });
     addAction(act_FindNext, "act_FindNext", QStringLiteral("Find next"), QStringLiteral("Find next"),
               QKeySequence(QKeySequence::FindNext), &TfrxPreviewForm::FindNext);
@@ -298,8 +409,7 @@ void TfrxPreviewForm::buildToolBar()
 
 void TfrxPreviewForm::layoutPages()
 {
-    for (TfrxPreviewPage* p : m_pages)
-        p->setZoom(m_zoom);
+    m_view->SetZoom(m_zoom);
 }
 
 void TfrxPreviewForm::SetZoom(int percent)
@@ -313,8 +423,9 @@ void TfrxPreviewForm::SetZoom(int percent)
     updateState();
     // Keep the current page in view after the pages have been laid out anew.
     if (m_pageNo > 0) {
-        m_scroll->widget()->adjustSize();
-        m_scroll->ensureWidgetVisible(m_pages[static_cast<size_t>(m_pageNo - 1)], 16, 16);
+        m_scrolling = true;
+        m_view->ShowPage(m_pageNo - 1);
+        m_scrolling = false;
     }
 }
 
@@ -336,35 +447,26 @@ void TfrxPreviewForm::ZoomOut()
 
 void TfrxPreviewForm::SetPageNo(int pageNo)
 {
-    if (m_pages.empty())
+    if (m_report.PagesCount() == 0)
         return;
-    m_pageNo = std::clamp(pageNo, 1, static_cast<int>(m_pages.size()));
-    TfrxPreviewPage* page = m_pages[static_cast<size_t>(m_pageNo - 1)];
+    m_pageNo = std::clamp(pageNo, 1, m_report.PagesCount());
     m_scrolling = true;
-    m_scroll->widget()->adjustSize();
-    m_scroll->ensureWidgetVisible(page, 16, 16);
+    m_view->ShowPage(m_pageNo - 1);
     m_scrolling = false;
     updateState();
 }
 
 void TfrxPreviewForm::pageScrolled()
 {
-    if (m_scrolling || m_pages.empty())
+    if (m_scrolling || m_report.PagesCount() == 0)
         return;
-    // The first page whose lower edge lies below the top of the view.
-    const int top = m_scroll->verticalScrollBar()->value();
-    for (size_t i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i]->geometry().bottom() >= top) {
-            m_pageNo = static_cast<int>(i) + 1;
-            break;
-        }
-    }
+    m_pageNo = m_view->TopPage() + 1;
     updateState();
 }
 
 void TfrxPreviewForm::updateState()
 {
-    const int count = static_cast<int>(m_pages.size());
+    const int count = m_report.PagesCount();
     act_First->setEnabled(m_pageNo > 1);
     act_Prior->setEnabled(m_pageNo > 1);
     act_Next->setEnabled(m_pageNo < count);
@@ -394,26 +496,20 @@ void TfrxPreviewForm::showMessage(const QString& text)
 bool TfrxPreviewForm::FindNext()
 {
     const QString text = m_findEdit->text();
-    if (text.isEmpty() || m_pages.empty())
+    if (text.isEmpty() || m_report.PagesCount() == 0)
         return false;
-    const int pages = static_cast<int>(m_pages.size());
+    const int pages = m_report.PagesCount();
     // Start after the last match, or at the page in view.
     int page = m_foundPage >= 0 ? m_foundPage : m_pageNo - 1;
     int object = m_foundPage >= 0 ? m_foundObject + 1 : 0;
     for (int visited = 0; visited <= pages; ++visited) {
-        TfrxReportPage& p = m_pages[static_cast<size_t>(page)]->page();
+        TfrxReportPage& p = m_report.Pages(page);
         for (; object < p.ObjectsCount(); ++object) {
             if (p.Objects(object).SearchText().contains(text, Qt::CaseInsensitive)) {
-                if (m_foundPage >= 0)
-                    m_pages[static_cast<size_t>(m_foundPage)]->setMarked(-1);
                 m_foundPage = page;
                 m_foundObject = object;
-                TfrxPreviewPage* shown = m_pages[static_cast<size_t>(page)];
-                shown->setMarked(object);
                 SetPageNo(page + 1);
-                const QRect mark = shown->markedRect().toAlignedRect().translated(shown->pos());
-                m_scroll->ensureVisible(mark.center().x(), mark.center().y(),
-                                        mark.width() / 2 + 16, mark.height() / 2 + 16);
+                m_view->SetMarked(page, object);
                 return true;
             }
         }
@@ -451,6 +547,11 @@ void TfrxPreviewForm::Print()
             showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(printer.outputFileName())));
             return;
         }
+        // Bars and spaces must be whole dots of the printer itself: a driver
+        // rasterises without anti-aliasing, so a finer grid than its own
+        // collapses narrow spaces.
+        if (const int dpi = frxPrinterResolution(printer))
+            printer.setResolution(dpi);
         const int jobs = frxPrintReport(m_report, printer, from, to);
         showMessage(jobs == 1 ? QStringLiteral("Sent 1 print job")
                               : QStringLiteral("Sent %1 print jobs").arg(jobs));

@@ -2,15 +2,20 @@
 // over a real "stock.db" and the real main window's report.
 #include "LabelTestSupport.h"
 #include "frxClass.h"
+#include "frxFonts.h"
 #include "uData.h"
 #include "uOptions_BarCode12mm.h"
 #include "ustock_main.h"
 #include "ustock_model.h"
 #include "uoptions_barcode9mm.h"
 
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
@@ -285,6 +290,39 @@ TEST(OptionsDialogFonts, TheScreenFontsAreSortedByNameAndArialIsFoundInAnyCase)
     }
 }
 
+// A family from two foundries is listed once, by the name people know, and
+// that name is what the labels are drawn with.
+TEST_F(LabelPrinting, FontsFromTwoFoundriesAreListedOnceByTheirPlainName)
+{
+    FontsOnScreen fonts({"C059 [UKWN]", "C059 [urw]", "D050000L [URW ]", "Arial [Monotype]",
+                         "Arial [Ascender]", "DejaVu Sans", "Fancy [Beta] Sans"});
+    const QStringList expected{"Arial", "C059", "D050000L", "DejaVu Sans", "Fancy [Beta] Sans"};
+    EXPECT_EQ(TOptions_BarCode::ScreenFonts(), expected);
+
+    const auto ids = Seed({{"S1"}});
+    OpenMainWindow();
+    QStringList listed;
+    ModalScript script({[&](QWidget* w) {
+                            TOptions_BarCode* d = Dialog(w);
+                            for (int i = 0; i < d->ui.ComboBox1->count(); ++i)
+                                listed << d->ui.ComboBox1->itemText(i);
+                            d->ui.ComboBox2->setCurrentIndex(d->ui.ComboBox2->findText("C059"));
+                            PressOk()(w);
+                        },
+                        ClosePreview()});
+    EXPECT_EQ(TOptions_BarCode12mm::Execute(QString::number(ids[0])), 1);
+    EXPECT_EQ(listed, expected);
+    ASSERT_EQ(Report().PagesCount(), 1);
+    EXPECT_EQ(Memo(Report().Pages(0), 0).Font().Name, "Arial") << "found, not \"ComboBox1\"";
+    EXPECT_EQ(BarCode(Report().Pages(0)).Font().Name, "C059");
+    // Where the screen has the family, that family draws (Qt names it with
+    // the foundry it picked).
+    const QString drawn = QFontInfo(frx::qtFont(BarCode(Report().Pages(0)).Font())).family();
+    if (QFontDatabase::families().contains(QStringLiteral("C059 [urw]"))) {
+        EXPECT_TRUE(drawn.startsWith("C059")) << drawn.toStdString();
+    }
+}
+
 // What the user types is handed on as typed: font names without completion,
 // and numbers still being typed when "Ok" is pressed.
 TEST_F(LabelPrinting, TypedFontsAndChosenOptionsAreHandedOn)
@@ -322,6 +360,39 @@ TEST_F(LabelPrinting, TypedFontsAndChosenOptionsAreHandedOn)
     EXPECT_EQ(BarCode(page).Font().Style, TFontStyles{fsBold});
     EXPECT_EQ(BarCode(page).Font().Size(), 9);
     EXPECT_EQ(BarCode(page).WideBarRatio(), 2.5L);
+}
+
+// A screen reader or another assistive tool sets the numbers through the
+// accessibility interface, with no key press: the labels get what the
+// dialog shows.
+TEST_P(OptionsDialog, NumbersSetThroughTheAccessibilityInterfaceAreHandedOn)
+{
+    const auto ids = Seed({{"S1"}});
+    OpenMainWindow();
+
+    QString shown;
+    ModalScript script({[&](QWidget* w) {
+                            TOptions_BarCode* d = Dialog(w);
+                            QAccessibleInterface* size =
+                                QAccessible::queryAccessibleInterface(d->ui.JLabeledIntegerEdit1);
+                            size->setText(QAccessible::Value, QStringLiteral("14"));
+                            QAccessibleInterface* ratio =
+                                QAccessible::queryAccessibleInterface(d->ui.JLabeledFloatEdit1);
+                            ratio->editableTextInterface()->replaceText(
+                                0, ratio->textInterface()->characterCount(), QStringLiteral("2.46"));
+                            shown = d->ui.JLabeledIntegerEdit1->text() + QLatin1Char(' ') +
+                                    d->ui.JLabeledFloatEdit1->text();
+                            PressOk()(w);
+                        },
+                        ClosePreview()});
+    EXPECT_EQ(GetParam().Execute(QString::number(ids[0])), 1);
+
+    EXPECT_EQ(shown, "14 2.46");
+    ASSERT_EQ(Report().PagesCount(), 1);
+    const TfrxReportPage& page = Report().Pages(0);
+    EXPECT_EQ(Memo(page, 0).Font().Size(), 14);
+    EXPECT_EQ(Memo(page, 1).Font().Size(), 14);
+    EXPECT_EQ(BarCode(page).WideBarRatio(), 2.5L) << "one decimal";
 }
 
 // A number the edit refuses is answered by the edit's own message, and the

@@ -1,5 +1,6 @@
 // The main window's two label actions and the ID list they hand on.
 #include "LabelTestSupport.h"
+#include "frxPreview.h"
 #include "WindowTestSupport.h"
 #include "frxClass.h"
 #include "uData.h"
@@ -140,7 +141,7 @@ TEST_F(LabelPrinting, SelectedItemsPrintedToPdfScanBack)
     int pagesShown = -1;
     ModalScript script({[](QWidget* d) { ClickButton(d, QStringLiteral("Ok")); },
                         [&](QWidget* preview) {
-                            pagesShown = static_cast<int>(preview->findChildren<QWidget*>(QStringLiteral("PreviewPage")).size());
+                            pagesShown = preview->findChild<TfrxPreviewView*>()->PageCount();
                             ClickButton(preview, QStringLiteral("Save as PDF"));
                         },
                         [&](QWidget* dialog) {

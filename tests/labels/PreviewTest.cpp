@@ -7,6 +7,7 @@
 #include "TempWorkDir.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <functional>
 
@@ -80,14 +83,21 @@ QAbstractButton* button(QWidget* window, const QString& accessibleName)
     return nullptr;
 }
 
-std::vector<QWidget*> pageWidgets(QWidget* preview)
+TfrxPreviewView* pagesView(QWidget* preview)
 {
-    std::vector<QWidget*> pages;
-    for (QWidget* w : preview->findChildren<QWidget*>(QStringLiteral("PreviewPage")))
-        pages.push_back(w);
-    std::sort(pages.begin(), pages.end(),
-              [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
-    return pages;
+    auto* view = preview->findChild<TfrxPreviewView*>(QStringLiteral("PagesView"));
+    EXPECT_NE(view, nullptr);
+    return view;
+}
+
+// The pages' sizes in the preview, top to bottom.
+std::vector<QSize> pageSizes(QWidget* preview)
+{
+    TfrxPreviewView* view = pagesView(preview);
+    std::vector<QSize> sizes;
+    for (int i = 0; i < view->PageCount(); ++i)
+        sizes.push_back(view->PageRect(i).size());
+    return sizes;
 }
 
 } // namespace
@@ -104,14 +114,14 @@ TEST(Preview, ShowReportShowsEveryPageAtItsOwnSizeUntilClosed)
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->Zoom(), 100);
         EXPECT_EQ(preview->findChild<QComboBox*>(QStringLiteral("ZoomBox"))->currentText(), "100%");
-        const std::vector<QWidget*> pages = pageWidgets(preview);
+        const std::vector<QSize> pages = pageSizes(preview);
         EXPECT_EQ(pages.size(), 3u);
         for (size_t i = 0; i < pages.size(); ++i)
-            EXPECT_EQ(pages[i]->size(), frxPageSizeDots(report.Pages(static_cast<int>(i)), 96)) << i;
+            EXPECT_EQ(pages[i], frxPageSizeDots(report.Pages(static_cast<int>(i)), 96)) << i;
         // 12 mm and 9 mm at 96 dpi; the long second line makes page 2 widest.
-        EXPECT_EQ(pages[0]->height(), 45);
-        EXPECT_EQ(pages[1]->height(), 34);
-        EXPECT_GT(pages[1]->width(), pages[0]->width());
+        EXPECT_EQ(pages[0].height(), 45);
+        EXPECT_EQ(pages[1].height(), 34);
+        EXPECT_GT(pages[1].width(), pages[0].width());
 
         // Every button says what it does.
         for (auto* b : preview->findChildren<QAbstractButton*>())
@@ -159,14 +169,13 @@ TEST(Preview, ZoomNavigationAndFind)
     addLabels(report);
     TfrxPreviewForm preview(report);
     preview.show();
-    const std::vector<QWidget*> pages = pageWidgets(&preview);
-    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_EQ(pageSizes(&preview).size(), 3u);
 
     button(&preview, QStringLiteral("Zoom in"))->click();
     EXPECT_EQ(preview.Zoom(), 150);
-    EXPECT_EQ(pages[0]->size(), frxPageSizeDots(report.Pages(0), 144));
+    EXPECT_EQ(pageSizes(&preview)[0], frxPageSizeDots(report.Pages(0), 144));
     preview.SetZoom(400);
-    EXPECT_EQ(pages[2]->size(), frxPageSizeDots(report.Pages(2), 384));
+    EXPECT_EQ(pageSizes(&preview)[2], frxPageSizeDots(report.Pages(2), 384));
     button(&preview, QStringLiteral("Zoom out"))->click();
     EXPECT_EQ(preview.Zoom(), 300);
     preview.SetZoom(5); // held to the smallest step
@@ -198,6 +207,56 @@ TEST(Preview, ZoomNavigationAndFind)
     find->setText(QStringLiteral("nowhere"));
     EXPECT_FALSE(preview.FindNext());
     EXPECT_EQ(preview.PageNo(), 1);
+}
+
+// A thousand labels are one view, not a widget (and an accessible object)
+// per page; scrolled anywhere, it draws the pages in sight and nothing
+// around them but the desk.
+TEST(Preview, ManyPagesAreOneViewThatDrawsThePagesInSight)
+{
+    TfrxReport one;
+    addLabels(one);
+    TfrxReport many;
+    for (int i = 0; i < 1000; ++i)
+        AddLabelPage12mm(many, QStringLiteral("MAT-%1").arg(i), QStringLiteral("SN-%1").arg(i),
+                         QStringLiteral("Fibre"), QStringLiteral("Arial"), QStringLiteral("Arial"),
+                         false, false, 11, 3.0L);
+    TfrxPreviewForm small(one);
+    TfrxPreviewForm large(many);
+    small.show();
+    large.show();
+    EXPECT_EQ(large.findChildren<QWidget*>().size(), small.findChildren<QWidget*>().size());
+    TfrxPreviewView* view = pagesView(&large);
+    ASSERT_EQ(view->PageCount(), 1000);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_LT(accessible->childCount(), 5);
+
+    const QColor desk = view->viewport()->palette().color(QPalette::Dark);
+    for (int zoom : {25, 75, 100, 150, 800}) {
+        SCOPED_TRACE(zoom);
+        large.SetZoom(zoom);
+        large.SetPageNo(700);
+        EXPECT_TRUE(view->viewport()->rect().intersects(view->PageRect(699).translated(view->ColumnOrigin())));
+        EXPECT_EQ(large.PageNo(), 700);
+        const QImage shot = view->viewport()->grab().toImage();
+        const QPoint origin = view->ColumnOrigin();
+        bool barsSeen = false;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QPoint inColumn = QPoint(x, y) - origin;
+                const int page = view->TopPage();
+                bool onPaper = false;
+                for (int p = std::max(0, page - 1); p < std::min(1000, page + 40); ++p)
+                    onPaper = onPaper || view->PageRect(p).contains(inColumn);
+                if (!onPaper)
+                    ASSERT_EQ(shot.pixelColor(x, y).name(), desk.name()) << x << ", " << y;
+                else if (qGray(shot.pixel(x, y)) < 64)
+                    barsSeen = true;
+            }
+        }
+        EXPECT_TRUE(barsSeen) << "the page in sight is drawn";
+    }
 }
 
 TEST(Preview, SaveAsPdfFromThePreview)
@@ -290,7 +349,8 @@ TEST(Printing, PagesOfOneSizeInARowShareAJob)
     });
     ASSERT_EQ(jobs, 3);
 
-    // Pages per job, and each job's paper as the page's size (to Qt's whole points).
+    // Pages per job, and each job's paper as the page's size: its width
+    // rounded up to whole points, as Qt's print engine lays every page.
     const struct {
         int pages;
         int firstPage;
@@ -305,7 +365,7 @@ TEST(Printing, PagesOfOneSizeInARowShareAJob)
                            .match(info);
         ASSERT_TRUE(m.hasMatch());
         const TfrxReportPage& page = report.Pages(expected[j].firstPage);
-        EXPECT_NEAR(m.captured(1).toDouble(), static_cast<double>(page.PaperWidth()) * 72 / 25.4, 0.5);
+        EXPECT_EQ(m.captured(1).toDouble(), std::ceil(static_cast<double>(page.PaperWidth()) * 72 / 25.4));
         EXPECT_NEAR(m.captured(2).toDouble(), static_cast<double>(page.PaperHeight()) * 72 / 25.4, 0.5);
     }
 

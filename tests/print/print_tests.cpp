@@ -2,17 +2,17 @@
 // queue. The queue (set up by scripts/test-printer.sh) writes every job as a
 // PDF file, which pdfinfo, pdftoppm and zbarimg then judge.
 #include "TempWorkDir.h"
+#include "PrintDialogSupport.h"
 #include "frxPreview.h"
 #include "uLabelPages.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QRegularExpression>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
+#include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,11 +20,6 @@
 #include <thread>
 
 namespace {
-
-QStringList PdfFiles(const QString& dir)
-{
-    return QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
 
 // Page heights in points of a PDF, page by page.
 std::vector<double> PageHeights(const std::string& pdf)
@@ -55,18 +50,7 @@ TEST(CupsPrinting, EachPaperSizeIsAJobOfItsOwnAndEveryLabelScans)
 
     TfrxPreviewForm preview(report);
     preview.show();
-    QString chosenPrinter;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer.stop();
-        chosenPrinter = dialog->printer()->printerName();
-        dialog->accept();
-    });
-    answer.start(20);
-    preview.Print();
+    const QString chosenPrinter = PrintThroughDialog(preview);
     EXPECT_EQ(chosenPrinter, queue) << "the dialog offers the default printer";
 
     QStringList jobs;
@@ -105,6 +89,32 @@ TEST(CupsPrinting, EachPaperSizeIsAJobOfItsOwnAndEveryLabelScans)
 
     for (const QString& job : jobs)
         QFile::remove(outDir + QLatin1Char('/') + job);
+}
+
+// A queue that takes no jobs: the preview says so instead of "Sent".
+TEST(CupsPrinting, ARefusedJobIsReportedNotSent)
+{
+    const QString queue = qEnvironmentVariable("STOCK_TEST_REFUSING_PRINTER");
+    if (queue.isEmpty())
+        GTEST_SKIP() << "no refusing CUPS test queue set up (scripts/test-printer.sh)";
+    TfrxReport report;
+    AddLabelPage12mm(report, "MAT-1", "SN-1001", "Fibre: X1", "Liberation Sans", "Liberation Sans", false, false, 11, 3);
+    TfrxPreviewForm preview(report);
+    preview.show();
+
+    QString message;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->close();
+        }
+    });
+    answer.start(20);
+    EXPECT_EQ(PrintThroughDialog(preview, queue), queue);
+    EXPECT_TRUE(message.contains(QStringLiteral("did not take print job 1"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("0 job(s) before it were sent"))) << message.toStdString();
+    EXPECT_FALSE(preview.findChild<QStatusBar*>()->currentMessage().startsWith(QStringLiteral("Sent")));
 }
 
 } // namespace
