@@ -1,6 +1,7 @@
 #include "frxRender.h"
 
 #include "WholeFiles.h"
+#include "frxPdfBoxes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,13 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cmath>
@@ -28,56 +22,11 @@ namespace {
 constexpr int kPdfResolution = 1200;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-struct PagePoints {
-    double width = 0;
-    double height = 0;
-};
-
-QPDFObjectHandle pdfReal(double v)
-{
-    return QPDFObjectHandle::newReal(v, 4, true);
-}
-
-// Qt's writer gives every page a box of whole points, with the content
-// hanging from its top edge. Each page gets its exact box [0 0 w h]
-// instead, and its content moves down by what the whole points added.
-QByteArray withExactPageBoxes(const QByteArray& qtPdf, const std::vector<PagePoints>& pages)
-{
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("labels", qtPdf.constData(), static_cast<size_t>(qtPdf.size()));
-    std::vector<QPDFPageObjectHelper> all = QPDFPageDocumentHelper(pdf).getAllPages();
-    if (all.size() != pages.size())
-        throw std::runtime_error("PDF export: unexpected number of pages");
-    for (size_t i = 0; i < all.size(); ++i) {
-        QPDFObjectHandle page = all[i].getObjectHandle();
-        const QPDFObjectHandle::Rectangle old = all[i].getMediaBox().getArrayAsRectangle();
-        const double drop = (old.ury - old.lly) - pages[i].height;
-        if (drop != 0) {
-            const std::string shift = "1 0 0 1 0 " + pdfReal(-drop).unparse() + " cm\n";
-            all[i].addPageContents(QPDFObjectHandle::newStream(&pdf, shift), true);
-        }
-        QPDFObjectHandle box = QPDFObjectHandle::newArray(
-            {pdfReal(0), pdfReal(0), pdfReal(pages[i].width), pdfReal(pages[i].height)});
-        page.replaceKey("/MediaBox", box);
-        for (const char* key : {"/CropBox", "/TrimBox", "/BleedBox", "/ArtBox"})
-            if (page.hasKey(key))
-                page.replaceKey(key, box.shallowCopy());
-    }
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()),
-                      static_cast<qsizetype>(out->getSize()));
-}
-
 // The finished file goes to disk in one step; an existing file is replaced
 // only once the new one is complete.
-void writePdfFile(const QString& fileName, const QByteArray& pdf)
+void writePdfFile(const QString& fileName, std::string_view pdf)
 {
-    const TFileStatus saved = SaveWholeFile(QFile::encodeName(fileName).toStdString(),
-                                            std::string_view(pdf.constData(), size_t(pdf.size())));
+    const TFileStatus saved = SaveWholeFile(QFile::encodeName(fileName).toStdString(), pdf);
     if (!saved.Ok())
         throw std::runtime_error("Cannot write \"" + fileName.toStdString() + "\": " + saved.Reason);
 }
@@ -124,5 +73,5 @@ void frxSaveToPdf(TfrxReport& report, const QString& fileName, int fromPage, int
     }
     if (sizes.empty())
         throw std::runtime_error("PDF export: the report has no pages");
-    writePdfFile(fileName, withExactPageBoxes(pdf, sizes));
+    writePdfFile(fileName, PdfWithExactPageBoxes(std::string_view(pdf.constData(), size_t(pdf.size())), sizes));
 }
