@@ -77,7 +77,6 @@ struct TVirtualStringTree::Rows {
     std::deque<TVirtualNode> storage; // owns, insertion order; stable addresses, close together
     std::vector<TVirtualNode*> order; // every row, current order
     std::vector<TVirtualNode*> shown; // the model's rows
-    std::vector<SortRow> sortItems;   // every row with its data while sorting; kept between sorts
     size_t committed = 0;             // rows of `order` the model has seen; the rest wait for flush()
     int filtered = 0;
     int selected = 0;
@@ -231,17 +230,20 @@ private:
     {
         Rows& rows = *m_tree->m_rows;
         rows.order = std::move(sorted);
-        for (size_t i = 0; i < rows.order.size(); ++i)
-            rows.order[i]->row = static_cast<int>(i);
-        buildShown();
+        buildShown(true);
     }
 
-    void buildShown()
+    // Renumbers in the same pass: once sorted, the rows lie scattered in
+    // memory, and every pass over them costs a cache miss per row.
+    void buildShown(bool renumber = false)
     {
         Rows& rows = *m_tree->m_rows;
         rows.shown.clear();
         rows.shown.reserve(rows.order.size() - size_t(rows.filtered));
-        for (TVirtualNode* node : rows.order) {
+        for (size_t i = 0; i < rows.order.size(); ++i) {
+            TVirtualNode* node = rows.order[i];
+            if (renumber)
+                node->row = static_cast<int>(i);
             node->shownRow = node->filtered ? -1 : static_cast<int>(rows.shown.size());
             if (!node->filtered)
                 rows.shown.push_back(node);
@@ -921,8 +923,7 @@ void TVirtualStringTree::sortRows(int column, TSortDirection direction) const
     // the two rows being compared from there: once sorted, the rows lie
     // scattered in memory, and reading each of them at every comparison
     // would double the cache misses of the sort.
-    std::vector<SortRow>& items = rows.sortItems;
-    items.resize(rows.order.size());
+    std::vector<SortRow> items(rows.order.size());
     for (size_t i = 0; i < items.size(); ++i)
         items[i] = {rows.order[i], rows.order[i]->data};
     struct Done {
