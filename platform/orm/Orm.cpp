@@ -204,15 +204,13 @@ TOrmModel::TOrmModel(std::vector<const TOrmClass*> tables, std::string root)
 
 // --- IRestOrm ---------------------------------------------------------------
 
-std::unique_ptr<std::vector<std::unique_ptr<TOrm>>> IRestOrm::RetrieveRecords(const TOrmClass& cls,
-                                                                            const std::string& where,
-                                                                            const std::vector<TOrmValue>& bound,
-                                                                            const std::string& fields)
+bool IRestOrm::RetrieveRecords(const TOrmClass& cls, const std::string& where, const std::vector<TOrmValue>& bound,
+                               const std::string& fields, const std::function<TOrm&()>& next)
 {
     ClearError();
     std::vector<const TOrmProp*> props;
     if (!ModelHasTable(FServer.Model(), cls) || !ResolveFields(cls, fields, props))
-        return nullptr;
+        return false;
     std::string sql = SelectSql(cls, props);
     if (!TrimBlanks(where).empty())
         sql += " WHERE " + where;
@@ -220,16 +218,12 @@ std::unique_ptr<std::vector<std::unique_ptr<TOrm>>> IRestOrm::RetrieveRecords(co
         TSqlStatement stmt(FServer.DB(), sql);
         for (size_t i = 0; i < bound.size(); ++i)
             stmt.Bind(static_cast<int>(i + 1), bound[i]);
-        auto list = std::make_unique<std::vector<std::unique_ptr<TOrm>>>();
-        while (stmt.Step()) {
-            std::unique_ptr<TOrm> rec = cls.CreateInstance();
-            FillRecord(stmt, *rec, props);
-            list->push_back(std::move(rec));
-        }
-        return list;
+        while (stmt.Step())
+            FillRecord(stmt, next(), props);
+        return true;
     } catch (const ESqlite3Exception& e) {
         SetError(e.ExtendedCode(), FServer.DB().LastError());
-        return nullptr;
+        return false;
     }
 }
 

@@ -88,32 +88,50 @@ private:
     std::function<std::unique_ptr<TOrm>()> FFactory;
 };
 
-// A list that owns its records.
+// A list that owns its records. Records it makes itself (AddNew) lie in
+// blocks, one after another in the order they were made: a list of many
+// records is read over and over (a sort compares each one many times), and
+// records that lie together cost fewer cache and TLB misses than records
+// spread over the heap.
 template <class R>
 class TObjectList {
 public:
-    class const_iterator {
-    public:
-        using Base = typename std::vector<std::unique_ptr<R>>::const_iterator;
-        explicit const_iterator(Base it) : FIt(it) {}
-        R* operator*() const { return FIt->get(); }
-        const_iterator& operator++() { ++FIt; return *this; }
-        bool operator==(const const_iterator& other) const { return FIt == other.FIt; }
-
-    private:
-        Base FIt;
-    };
+    using const_iterator = typename std::vector<R*>::const_iterator;
 
     int Count() const { return static_cast<int>(FItems.size()); }
     bool Empty() const { return FItems.empty(); }
-    R* operator[](int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
-    void Add(std::unique_ptr<R> item) { FItems.push_back(std::move(item)); }
-    void Clear() { FItems.clear(); }
-    const_iterator begin() const { return const_iterator(FItems.begin()); }
-    const_iterator end() const { return const_iterator(FItems.end()); }
+    R* operator[](int index) const { return FItems.at(static_cast<size_t>(index)); }
+    void Add(std::unique_ptr<R> item)
+    {
+        FItems.push_back(item.get());
+        FOwned.push_back(std::move(item));
+    }
+    // A new empty record at the end.
+    R& AddNew()
+    {
+        if (FBlocks.empty() || FBlocks.back().size() == FBlocks.back().capacity()) {
+            FBlocks.emplace_back();
+            FBlocks.back().reserve(BlockSize);
+        }
+        // Within its reserved capacity a block never moves its records.
+        R& rec = FBlocks.back().emplace_back();
+        FItems.push_back(&rec);
+        return rec;
+    }
+    void Clear()
+    {
+        FItems.clear();
+        FOwned.clear();
+        FBlocks.clear();
+    }
+    const_iterator begin() const { return FItems.begin(); }
+    const_iterator end() const { return FItems.end(); }
 
 private:
-    std::vector<std::unique_ptr<R>> FItems;
+    static constexpr size_t BlockSize = 1024;
+    std::vector<R*> FItems;
+    std::vector<std::unique_ptr<R>> FOwned;
+    std::vector<std::vector<R>> FBlocks;
 };
 
 // A value bound to a "?" of a condition.
@@ -164,12 +182,9 @@ public:
     std::unique_ptr<TObjectList<R>> RetrieveList(const std::string& where, const std::vector<TOrmValue>& bound = {},
                                                  const std::string& fields = "")
     {
-        auto records = RetrieveRecords(R::OrmClass(), where, bound, fields);
-        if (!records)
-            return nullptr;
         auto list = std::make_unique<TObjectList<R>>();
-        for (auto& rec : *records)
-            list->Add(std::unique_ptr<R>(static_cast<R*>(rec.release())));
+        if (!RetrieveRecords(R::OrmClass(), where, bound, fields, [&list]() -> TOrm& { return list->AddNew(); }))
+            return nullptr;
         return list;
     }
 
@@ -222,9 +237,9 @@ public:
     }
 
 private:
-    std::unique_ptr<std::vector<std::unique_ptr<TOrm>>> RetrieveRecords(const TOrmClass& cls, const std::string& where,
-                                                                       const std::vector<TOrmValue>& bound,
-                                                                       const std::string& fields);
+    // Fills one record that `next` hands out per row; false when the query failed.
+    bool RetrieveRecords(const TOrmClass& cls, const std::string& where, const std::vector<TOrmValue>& bound,
+                         const std::string& fields, const std::function<TOrm&()>& next);
     void ClearError();
     void SetError(int code, std::string message);
 

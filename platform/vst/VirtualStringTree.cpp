@@ -230,17 +230,20 @@ private:
     {
         Rows& rows = *m_tree->m_rows;
         rows.order = std::move(sorted);
-        for (size_t i = 0; i < rows.order.size(); ++i)
-            rows.order[i]->row = static_cast<int>(i);
-        buildShown();
+        buildShown(true);
     }
 
-    void buildShown()
+    // Renumbers in the same pass: once sorted, the rows lie scattered in
+    // memory, and every pass over them costs a cache miss per row.
+    void buildShown(bool renumber = false)
     {
         Rows& rows = *m_tree->m_rows;
         rows.shown.clear();
         rows.shown.reserve(rows.order.size() - size_t(rows.filtered));
-        for (TVirtualNode* node : rows.order) {
+        for (size_t i = 0; i < rows.order.size(); ++i) {
+            TVirtualNode* node = rows.order[i];
+            if (renumber)
+                node->row = static_cast<int>(i);
             node->shownRow = node->filtered ? -1 : static_cast<int>(rows.shown.size());
             if (!node->filtered)
                 rows.shown.push_back(node);
@@ -916,16 +919,30 @@ void TVirtualStringTree::sortRows(int column, TSortDirection direction) const
         return;
     auto* self = const_cast<TVirtualStringTree*>(this);
     const bool ascending = direction == TSortDirection::sdAscending;
+    // Each row goes through the merge with its data, and GetNodeData answers
+    // the two rows being compared from there: once sorted, the rows lie
+    // scattered in memory, and reading each of them at every comparison
+    // would double the cache misses of the sort.
+    std::vector<SortRow> items(rows.order.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i] = {rows.order[i], rows.order[i]->data};
+    struct Done {
+        SortRow* comparing;
+        ~Done() { comparing[0] = comparing[1] = {}; }
+    } done{m_comparing};
     // The merge asks whether the later row goes before the earlier one; the
     // event sees the earlier row as Node1.
     const TVTCompareEvent& compare = OnCompareNodes;
-    auto before = [&](TVirtualNode* later, TVirtualNode* earlier) {
+    std::stable_sort(items.begin(), items.end(), [&](const SortRow& later, const SortRow& earlier) {
+        m_comparing[0] = earlier;
+        m_comparing[1] = later;
         int result = 0;
-        compare(self, earlier, later, column, result);
+        compare(self, earlier.node, later.node, column, result);
         return ascending ? result > 0 : result < 0;
-    };
-    std::vector<TVirtualNode*> sorted = rows.order;
-    std::stable_sort(sorted.begin(), sorted.end(), before);
+    });
+    std::vector<TVirtualNode*> sorted(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        sorted[i] = items[i].node;
     if (sorted == rows.order)
         return; // nothing moved: spare the view a relayout
     const bool refilter = rows.shownDirty;

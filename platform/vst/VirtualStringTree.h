@@ -161,7 +161,15 @@ public:
     // Rows. All rows are root rows; the parent of AddChild must be nullptr.
     void Clear();
     PVirtualNode AddChild(PVirtualNode parent, void* data);
-    void* GetNodeData(PVirtualNode node) const { return node ? node->data : nullptr; }
+    void* GetNodeData(PVirtualNode node) const
+    {
+        // While sorting, the two rows being compared come with their data.
+        if (node == m_comparing[0].node)
+            return m_comparing[0].data;
+        if (node == m_comparing[1].node)
+            return m_comparing[1].data;
+        return node ? node->data : nullptr;
+    }
     void BeginUpdate();
     void EndUpdate();
     int RootNodeCount() const;
@@ -227,6 +235,12 @@ private:
     void columnAdded();
     void selectedRowsDirty() const { m_selectionCacheValid = false; }
     const std::vector<int>& selectedRows() const;
+
+    struct SortRow {
+        TVirtualNode* node = nullptr;
+        void* data = nullptr;
+    };
+    mutable SortRow m_comparing[2]; // the pair the compare event is given; none outside a sort
 
     struct Rows;
     std::unique_ptr<Rows> m_rows;

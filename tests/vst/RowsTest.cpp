@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -141,6 +142,44 @@ TEST_F(TreeFixture, SortTreeIsStableBothWays)
         now.push_back(rows[static_cast<size_t>(id.toInt())]);
     tree->SortTree(3, TSortDirection::sdAscending);
     EXPECT_EQ(order(), stableOrder(now));
+}
+
+// While a sort runs, the compare event gets the real rows, and the data of
+// every row reads right: the two being compared and any other; a compare
+// event that throws leaves the order and the data as they were.
+TEST_F(TreeFixture, SortingRowsKeepTheirDataAndTheCompareEventSeesRealRows)
+{
+    const std::vector<Item> rows = shuffledItems(200, 4);
+    std::vector<PVirtualNode> nodes;
+    tree->BeginUpdate();
+    for (const Item& row : rows)
+        nodes.push_back(add(row.id, row.key));
+    tree->EndUpdate();
+    compareByKey();
+    auto compare = tree->OnCompareNodes;
+    int calls = 0;
+    tree->OnCompareNodes = [&](TVirtualStringTree* s, PVirtualNode a, PVirtualNode b, int c, int& r) {
+        const auto real = [&](PVirtualNode node) {
+            const auto it = std::find(nodes.begin(), nodes.end(), node);
+            return it != nodes.end() && s->GetNodeData(node) == &items[size_t(it - nodes.begin())];
+        };
+        EXPECT_TRUE(real(a) && real(b));
+        PVirtualNode other = nodes[size_t(calls++) % nodes.size()];
+        EXPECT_EQ(s->GetNodeData(other), &items[size_t(calls - 1) % nodes.size()]);
+        compare(s, a, b, c, r);
+    };
+    tree->SortTree(0, TSortDirection::sdAscending);
+    EXPECT_EQ(order(), stableOrder(rows));
+    EXPECT_GT(calls, 0);
+
+    const std::vector<QString> sorted = order();
+    tree->OnCompareNodes = [](TVirtualStringTree*, PVirtualNode, PVirtualNode, int, int&) {
+        throw std::runtime_error("compare failed");
+    };
+    EXPECT_THROW(tree->SortTree(0, TSortDirection::sdDescending), std::runtime_error);
+    EXPECT_EQ(order(), sorted);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_EQ(tree->GetNodeData(nodes[i]), &items[i]);
 }
 
 TEST_F(TreeFixture, FilteredRowsStayButAreNotVisible)
