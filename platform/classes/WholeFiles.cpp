@@ -253,3 +253,32 @@ TFileStatus SaveWholeFile(const std::string& fileName, std::string_view data)
     SyncFolder(FolderOf(target));
     return {};
 }
+
+TFileStatus CreateWholeFile(const std::string& fileName, std::string_view data)
+{
+    std::string temp;
+    Fd fd(CreateTemporary(fileName, temp));
+    if (fd.get() < 0)
+        return Failed(errno);
+    int err = WriteAll(fd.get(), data, 0);
+    if (err == 0)
+        err = Sync(fd.get());
+    const int closeErr = fd.Close();
+    if (err == 0)
+        err = closeErr;
+    if (err == 0 && ::link(temp.c_str(), fileName.c_str()) != 0) {
+        err = errno;
+        // File systems without hard links may still rename without replacing.
+        if ((err == EPERM || err == EOPNOTSUPP) &&
+            ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, fileName.c_str(), RENAME_NOREPLACE) == 0)
+            err = 0;
+        else
+            ::unlink(temp.c_str());
+    } else {
+        ::unlink(temp.c_str());
+    }
+    if (err != 0)
+        return Failed(err);
+    SyncFolder(FolderOf(fileName));
+    return {};
+}

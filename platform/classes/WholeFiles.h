@@ -12,6 +12,9 @@
 // made but the file itself is writable, the file is written in place, with its
 // new size reserved first so that a full disk is found before any old byte is
 // overwritten.
+// CreateWholeFile makes a new file the same way but never replaces anything:
+// the finished temporary file is linked into place, which fails when any
+// entry (a file, a folder, a link, even a dangling one) has the name by then.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,3 +32,6 @@ TFileStatus LoadWholeFile(const std::string& fileName, std::size_t maxBytes, std
 
 // Replaces the file's bytes with data, or leaves them as they were and says why.
 TFileStatus SaveWholeFile(const std::string& fileName, std::string_view data);
+
+// Creates the file with data, or leaves the name as it was and says why.
+TFileStatus CreateWholeFile(const std::string& fileName, std::string_view data);

@@ -1,13 +1,13 @@
 #include "CSVDataset.h"
 
+#include "WholeFiles.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -375,54 +375,12 @@ private:
     bool FDroppedSignificant = false;
 };
 
-// Writes a temporary file beside the target and links it into place, which
-// fails when anything has that name by then: the target is either the whole
-// new file or not there at all, and nothing at the name is ever replaced.
+// The target is either the whole new file or not there at all, and nothing
+// at the name is ever replaced.
 void WriteWholeFile(const std::string& path, const std::string& data)
 {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::random_device random;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, ".~csv%08x.tmp", static_cast<unsigned>(random()));
-        temp = (folder / name).string();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            RaiseFileError("Unable to create file", path, errno);
-    }
-    if (fd < 0)
-        RaiseFileError("Unable to create file", path, EEXIST);
-
-    int err = 0;
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, p, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            break;
-        }
-        p += written;
-        left -= static_cast<size_t>(written);
-    }
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::link(temp.c_str(), path.c_str()) != 0) {
-        err = errno;
-        // File systems without hard links may still rename without replacing.
-        if ((err == EPERM || err == EOPNOTSUPP) &&
-            ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
-            return;
-    }
-    ::unlink(temp.c_str());
-    if (err != 0)
-        RaiseFileError("Unable to create file", path, err);
+    if (const TFileStatus created = CreateWholeFile(path, data); !created.Ok())
+        RaiseFileError("Unable to create file", path, created.Errno);
 }
 
 } // namespace
