@@ -21,13 +21,7 @@ TFileStatus Failed(int err)
 // as the status's errno.
 TFileStatus NotRegular(mode_t mode)
 {
-    const char* kind = S_ISDIR(mode)    ? "a folder"
-                       : S_ISFIFO(mode) ? "a FIFO"
-                       : S_ISCHR(mode)  ? "a character device"
-                       : S_ISBLK(mode)  ? "a block device"
-                       : S_ISSOCK(mode) ? "a socket"
-                                        : "a special file";
-    return TFileStatus{EINVAL, std::string("it is ") + kind + ", not a regular file"};
+    return TFileStatus{EINVAL, std::string("it is ") + FileKindOf(mode) + ", not a regular file"};
 }
 
 class Fd {
@@ -41,6 +35,13 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return FFd; }
+    // Hands the descriptor over without closing it.
+    int Release()
+    {
+        const int fd = FFd;
+        FFd = -1;
+        return fd;
+    }
     // Closes now and answers the errno of a failed close, else 0.
     int Close()
     {
@@ -167,28 +168,48 @@ bool TFileStatus::Missing() const
     return Errno == ENOENT;
 }
 
+const char* FileKindOf(mode_t mode)
+{
+    return S_ISDIR(mode)    ? "a folder"
+           : S_ISFIFO(mode) ? "a FIFO"
+           : S_ISCHR(mode)  ? "a character device"
+           : S_ISBLK(mode)  ? "a block device"
+           : S_ISSOCK(mode) ? "a socket"
+                            : "a special file";
+}
+
+TFileStatus OpenRegularFile(const std::string& fileName, int& fd, struct stat& st)
+{
+    fd = -1;
+    st = {};
+    if (::stat(fileName.c_str(), &st) != 0)
+        return Failed(errno);
+    if (!S_ISREG(st.st_mode))
+        return NotRegular(st.st_mode);
+    Fd opened(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (opened.get() < 0)
+        return Failed(errno);
+    if (::fstat(opened.get(), &st) != 0)
+        return Failed(errno);
+    if (!S_ISREG(st.st_mode))
+        return NotRegular(st.st_mode);
+    fd = opened.Release();
+    return {};
+}
+
 TFileStatus LoadWholeFile(const std::string& fileName, std::size_t maxBytes, std::string& data)
 {
     data.clear();
     struct stat st {};
-    if (::stat(fileName.c_str(), &st) != 0)
-        return Failed(errno == ENOTDIR ? ENOENT : errno);
-    if (!S_ISREG(st.st_mode))
-        return NotRegular(st.st_mode);
+    int opened = -1;
+    if (TFileStatus s = OpenRegularFile(fileName, opened, st); !s.Ok())
+        return s.Errno == ENOTDIR ? Failed(ENOENT) : s;
+    const Fd fd(opened);
     const auto tooLarge = [&] {
         return TFileStatus{EFBIG, "it is larger than " + std::to_string(maxBytes) + " bytes"};
     };
     if (static_cast<std::size_t>(st.st_size) > maxBytes)
         return tooLarge();
-    // Non-blocking, and checked again once open, in case another file took
-    // the name since the stat.
-    const Fd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
-        return Failed(errno);
-    if (::fstat(fd.get(), &st) != 0)
-        return Failed(errno);
-    if (!S_ISREG(st.st_mode))
-        return NotRegular(st.st_mode);
     // The size may grow while it is read: stop one byte past the limit.
     std::string buffer(maxBytes + 1 < 65536 ? maxBytes + 1 : 65536, '\0');
     for (;;) {

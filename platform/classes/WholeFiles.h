@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 struct TFileStatus {
     int Errno = 0;      // errno of the step that failed; 0 when done
@@ -25,6 +26,15 @@ struct TFileStatus {
     bool Ok() const { return Errno == 0; }
     bool Missing() const; // no such file (a dangling link included)
 };
+
+// What a file that is not a regular one is, for messages: "a FIFO", "a folder" ...
+const char* FileKindOf(mode_t mode);
+
+// Opens a regular file for reading without ever waiting for a writer: the
+// name is checked before the open and the open file again (the name may have
+// changed in between). On success fd is open and st describes it; a file that
+// is not regular is refused with EINVAL and its mode in st.
+TFileStatus OpenRegularFile(const std::string& fileName, int& fd, struct stat& st);
 
 // Fills data with the whole file. A file larger than maxBytes, or one that is
 // not a regular file, is refused without reading it.

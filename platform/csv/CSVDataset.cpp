@@ -114,19 +114,6 @@ void AppendCell(std::string& out, std::string_view value, const TCSVOptions& opt
     out += options.QuoteChar;
 }
 
-const char* KindOf(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "no regular file";
-}
-
 // The bytes of a file to read, a buffer at a time. Only a regular file is
 // opened, checked before the open and again on the open file (the name may
 // have changed in between), and never waiting for a writer: a FIFO, a
@@ -136,19 +123,15 @@ public:
     explicit FileBytes(const std::string& path) : FPath(path)
     {
         struct stat st {};
-        if (::stat(path.c_str(), &st) != 0)
-            RaiseFileError("Unable to open file", path, errno);
-        Check(st);
-        FFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (FFd < 0)
-            RaiseFileError("Unable to open file", path, errno);
-        if (::fstat(FFd, &st) != 0) {
-            const int err = errno;
-            ::close(FFd);
-            RaiseFileError("Unable to open file", path, err);
+        if (const TFileStatus opened = OpenRegularFile(path, FFd, st); !opened.Ok()) {
+            if (opened.Errno == EINVAL && S_ISDIR(st.st_mode))
+                RaiseFileError("Unable to open file", path, EISDIR);
+            if (opened.Errno == EINVAL && st.st_mode != 0 && !S_ISREG(st.st_mode))
+                Raise("Unable to open file \"" + path + "\": Is " + FileKindOf(st.st_mode) + ", not a regular file");
+            RaiseFileError("Unable to open file", path, opened.Errno);
         }
         try {
-            Check(st);
+            CheckSize(static_cast<uint64_t>(st.st_size));
         } catch (...) {
             ::close(FFd);
             throw;
@@ -171,14 +154,6 @@ public:
     void Skip(size_t count = 1) { FPos += count; }
 
 private:
-    void Check(const struct stat& st) const
-    {
-        if (S_ISDIR(st.st_mode))
-            RaiseFileError("Unable to open file", FPath, EISDIR);
-        if (!S_ISREG(st.st_mode))
-            Raise("Unable to open file \"" + FPath + "\": Is " + KindOf(st.st_mode) + ", not a regular file");
-        CheckSize(static_cast<uint64_t>(st.st_size));
-    }
     void CheckSize(uint64_t size) const
     {
         if (size > static_cast<uint64_t>(TCSVDataset::MaxFileSize))
