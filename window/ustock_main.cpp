@@ -148,8 +148,7 @@ void TStock_MAIN::SetupColumns()
 
     list->OnGetText = [this](TVirtualStringTree* sender, PVirtualNode node, int column, TVSTTextType type,
                              QString& text) { LVSTGetText(sender, node, column, type, text); };
-    list->OnCompareNodes = [this](TVirtualStringTree* sender, PVirtualNode a, PVirtualNode b, int column,
-                                  int& result) { LVSTCompareNodes(sender, a, b, column, result); };
+    list->OnCompareNodes = TVTCompareEvent::Of<&TStock_MAIN::LVSTCompareNodes>(this);
     list->OnHeaderClick = [this](TVTHeader* sender, const TVTHeaderHitInfo& hit) {
         Protect([&] { LVSTHeaderClick(sender, hit); });
     };

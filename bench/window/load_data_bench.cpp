@@ -5,10 +5,12 @@
 // - one keystroke's filter pass beside a plain search of the same records,
 //   and the whole keystroke with the list's layout and repaint;
 // - one header click's sort beside a plain stable sort with the same
-//   comparisons, and the whole click with the layout and repaint.
+//   comparisons (std::stable_sort, and the list's own merge sort), and the
+//   whole click with the layout and repaint.
 // The argument is the number of stored items.
 #include "BenchStore.h"
 #include "Forms.h"
+#include "MergeSort.h"
 #include "uData.h"
 #include "uSortObj.h"
 #include "ustock_main.h"
@@ -237,17 +239,23 @@ void RunHeaderClicks(benchmark::State& state, int column, bool repaint)
 
 // The same sort without the list: the records in the list's starting order,
 // sorted by the window's own comparison for the key, its direction flipped
-// every time.
-void RunPlainSort(benchmark::State& state, int column)
+// every time; by std::stable_sort, or by the merge sort the list uses.
+void RunPlainSort(benchmark::State& state, int column, bool listsMergeSort = false)
 {
     std::vector<const TOrmStock*> rows = ShownRecords(*Data(state).Window);
     TSortList keys;
     for (auto _ : state) {
         keys.SetSingle(column);
         const TSortObj& key = *keys.FList.front();
-        std::stable_sort(rows.begin(), rows.end(), [&](const TOrmStock* later, const TOrmStock* earlier) {
-            return TStock_MAIN::CompareByKey(key, *earlier, *later) > 0;
-        });
+        if (listsMergeSort) {
+            StableMergeSort(rows, [&](const TOrmStock* earlier, const TOrmStock* later) {
+                return TStock_MAIN::CompareByKey(key, *earlier, *later) > 0;
+            });
+        } else {
+            std::stable_sort(rows.begin(), rows.end(), [&](const TOrmStock* later, const TOrmStock* earlier) {
+                return TStock_MAIN::CompareByKey(key, *earlier, *later) > 0;
+            });
+        }
         benchmark::DoNotOptimize(rows.front());
     }
 }
@@ -255,11 +263,13 @@ void RunPlainSort(benchmark::State& state, int column)
 void BM_HeaderClickSortModule(benchmark::State& state) { RunHeaderClicks(state, 4, false); }
 void BM_HeaderClickModule(benchmark::State& state) { RunHeaderClicks(state, 4, true); }
 void BM_PlainStableSortModule(benchmark::State& state) { RunPlainSort(state, 4); }
+void BM_PlainMergeSortModule(benchmark::State& state) { RunPlainSort(state, 4, true); }
 
 // The Notes column compares the cell texts, built anew at every comparison.
 void BM_HeaderClickSortNotes(benchmark::State& state) { RunHeaderClicks(state, 8, false); }
 void BM_HeaderClickNotes(benchmark::State& state) { RunHeaderClicks(state, 8, true); }
 void BM_PlainStableSortNotes(benchmark::State& state) { RunPlainSort(state, 8); }
+void BM_PlainMergeSortNotes(benchmark::State& state) { RunPlainSort(state, 8, true); }
 
 // Every benchmark at one size before any at the next, so that each store is built once.
 void RegisterAll()
@@ -275,9 +285,11 @@ void RegisterAll()
         {"BM_HeaderClickSortModule", BM_HeaderClickSortModule},
         {"BM_HeaderClickModule", BM_HeaderClickModule},
         {"BM_PlainStableSortModule", BM_PlainStableSortModule},
+        {"BM_PlainMergeSortModule", BM_PlainMergeSortModule},
         {"BM_HeaderClickSortNotes", BM_HeaderClickSortNotes},
         {"BM_HeaderClickNotes", BM_HeaderClickNotes},
         {"BM_PlainStableSortNotes", BM_PlainStableSortNotes},
+        {"BM_PlainMergeSortNotes", BM_PlainMergeSortNotes},
     };
     for (const int items : {100000, 1000000}) {
         for (const auto& [name, run] : benchmarks)

@@ -1,4 +1,5 @@
 #include "VirtualStringTree.h"
+#include "MergeSort.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <stdexcept>
 
 namespace {
@@ -67,6 +67,7 @@ int64_t steadyMilliseconds()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+
 } // namespace
 
 // The view's model holds the rows that the filter leaves, in the current
@@ -74,7 +75,19 @@ int64_t steadyMilliseconds()
 // nothing per row. Each row's selection lives in the row itself, so that
 // rows the filter hides stay selected.
 struct TVirtualStringTree::Rows {
-    std::deque<TVirtualNode> storage; // owns, insertion order; stable addresses, close together
+    // Owns the rows in insertion order, in blocks that never move: a sort
+    // reads the rows in a new order at every pass, and rows side by side in
+    // large blocks cost it the fewest cache and page misses.
+    static constexpr size_t kBlock = 4096;
+    std::vector<std::unique_ptr<TVirtualNode[]>> storage;
+    size_t stored = 0;
+
+    TVirtualNode* newNode()
+    {
+        if (stored == storage.size() * kBlock)
+            storage.push_back(std::make_unique<TVirtualNode[]>(kBlock));
+        return &storage.back()[stored++ % kBlock];
+    }
     std::vector<TVirtualNode*> order; // every row, current order
     std::vector<TVirtualNode*> shown; // the model's rows
     size_t committed = 0;             // rows of `order` the model has seen; the rest wait for flush()
@@ -210,10 +223,12 @@ public:
         endInsertColumns();
     }
 
-    void columnChanged(int column)
+    // The header's text and image are the header's alone; the alignment
+    // is every cell's too.
+    void columnChanged(int column, bool cells)
     {
         emit headerDataChanged(Qt::Horizontal, column, column);
-        if (shownCount() > 0)
+        if (cells && shownCount() > 0)
             emit dataChanged(index(0, column), index(shownCount() - 1, column), {Qt::TextAlignmentRole});
     }
 
@@ -243,7 +258,7 @@ private:
         for (size_t i = 0; i < rows.order.size(); ++i) {
             TVirtualNode* node = rows.order[i];
             if (renumber)
-                node->row = static_cast<int>(i);
+                node->row = static_cast<unsigned>(i);
             node->shownRow = node->filtered ? -1 : static_cast<int>(rows.shown.size());
             if (!node->filtered)
                 rows.shown.push_back(node);
@@ -494,7 +509,7 @@ private:
 void TVirtualTreeColumn::SetText(const QString& text)
 {
     m_text = text;
-    m_header->m_tree->columnChanged(m_index);
+    m_header->m_tree->columnChanged(m_index, false);
 }
 
 int TVirtualTreeColumn::Width() const
@@ -510,7 +525,7 @@ void TVirtualTreeColumn::SetWidth(int width)
 void TVirtualTreeColumn::SetAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment & Qt::AlignHorizontal_Mask;
-    m_header->m_tree->columnChanged(m_index);
+    m_header->m_tree->columnChanged(m_index, true);
 }
 
 int TVirtualTreeColumn::Position() const
@@ -537,7 +552,7 @@ void TVirtualTreeColumn::SetImageIndex(int imageIndex)
     if (m_imageIndex == imageIndex)
         return;
     m_imageIndex = imageIndex;
-    m_header->m_tree->columnChanged(m_index);
+    m_header->m_tree->columnChanged(m_index, false);
 }
 
 TVirtualTreeColumn& TVTHeader::TColumns::Add()
@@ -617,6 +632,7 @@ void TVirtualStringTree::Clear()
         rows.order.clear();
         rows.shown.clear();
         rows.storage.clear();
+        rows.stored = 0;
         rows.committed = 0;
         rows.filtered = 0;
         rows.selected = 0;
@@ -631,9 +647,9 @@ PVirtualNode TVirtualStringTree::AddChild(PVirtualNode parent, void* data)
     if (parent)
         throw std::invalid_argument("TVirtualStringTree holds root rows only");
     Rows& rows = *m_rows;
-    PVirtualNode added = &rows.storage.emplace_back();
+    PVirtualNode added = rows.newNode();
     added->data = data;
-    added->row = static_cast<int>(rows.order.size());
+    added->row = static_cast<unsigned>(rows.order.size());
     rows.order.push_back(added);
     // Automatic sorting: one stable sort before the rows are next used
     // covers every insertion since the last one.
@@ -919,30 +935,16 @@ void TVirtualStringTree::sortRows(int column, TSortDirection direction) const
         return;
     auto* self = const_cast<TVirtualStringTree*>(this);
     const bool ascending = direction == TSortDirection::sdAscending;
-    // Each row goes through the merge with its data, and GetNodeData answers
-    // the two rows being compared from there: once sorted, the rows lie
-    // scattered in memory, and reading each of them at every comparison
-    // would double the cache misses of the sort.
-    std::vector<SortRow> items(rows.order.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        items[i] = {rows.order[i], rows.order[i]->data};
-    struct Done {
-        SortRow* comparing;
-        ~Done() { comparing[0] = comparing[1] = {}; }
-    } done{m_comparing};
-    // The merge asks whether the later row goes before the earlier one; the
-    // event sees the earlier row as Node1.
+    // The rows are sorted in a copy, so that a compare event that throws
+    // leaves the order as it was. The sort asks whether the later row goes
+    // before the earlier one; the event sees the earlier row as Node1.
     const TVTCompareEvent& compare = OnCompareNodes;
-    std::stable_sort(items.begin(), items.end(), [&](const SortRow& later, const SortRow& earlier) {
-        m_comparing[0] = earlier;
-        m_comparing[1] = later;
+    std::vector<TVirtualNode*> sorted = rows.order;
+    StableMergeSort(sorted, [&](TVirtualNode* earlier, TVirtualNode* later) {
         int result = 0;
-        compare(self, earlier.node, later.node, column, result);
+        compare(self, earlier, later, column, result);
         return ascending ? result > 0 : result < 0;
     });
-    std::vector<TVirtualNode*> sorted(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        sorted[i] = items[i].node;
     if (sorted == rows.order)
         return; // nothing moved: spare the view a relayout
     const bool refilter = rows.shownDirty;
@@ -1000,9 +1002,9 @@ void TVirtualStringTree::nodeDoubleClicked(PVirtualNode node)
         OnNodeDblClick(this, node);
 }
 
-void TVirtualStringTree::columnChanged(int index)
+void TVirtualStringTree::columnChanged(int index, bool cells)
 {
-    m_model->columnChanged(index);
+    m_model->columnChanged(index, cells);
 }
 
 void TVirtualStringTree::columnAdded()

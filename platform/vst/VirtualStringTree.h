@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QItemSelection;
@@ -22,14 +23,71 @@ class QTreeView;
 
 // One row. Its fields are the control's own; users hold pointers and read
 // the data through GetNodeData.
+// Sixteen bytes, so that a sort, which reads the data of two rows at every
+// comparison, finds as many rows as it can in each cache line.
 struct TVirtualNode {
     void* data = nullptr;
-    int row = 0;       // place in the current order
+    unsigned row : 30 = 0; // place in the current order
+    bool filtered : 1 = false;
+    bool selected : 1 = false;
     int shownRow = -1; // row of the view's model; -1 while filtered or not yet shown
-    bool filtered = false;
-    bool selected = false;
 };
 using PVirtualNode = TVirtualNode*;
+
+class TVirtualStringTree;
+
+// The compare event: a plain function and the object it is bound to. A sort
+// calls it at every comparison, so a bound member function runs with no
+// wrapper in between; any other callable is kept by the event and called
+// through one.
+class TVTCompareEvent {
+public:
+    using Function = void (*)(void* Self, TVirtualStringTree* Sender, PVirtualNode Node1, PVirtualNode Node2,
+                              int Column, int& Result);
+
+    TVTCompareEvent() = default;
+    TVTCompareEvent(std::nullptr_t) {}
+    template <typename Callable>
+        requires(!std::is_same_v<std::decay_t<Callable>, TVTCompareEvent>
+                 && std::is_invocable_v<std::decay_t<Callable>&, TVirtualStringTree*, PVirtualNode, PVirtualNode, int,
+                                        int&>)
+    TVTCompareEvent(Callable&& callable)
+        : m_held(std::make_shared<std::decay_t<Callable>>(std::forward<Callable>(callable))), m_self(m_held.get()),
+          m_function(&callHeld<std::decay_t<Callable>>)
+    {
+    }
+
+    // TVTCompareEvent::Of<&TForm::Handler>(form)
+    template <auto Method, typename Object>
+    static TVTCompareEvent Of(Object* object)
+    {
+        TVTCompareEvent event;
+        event.m_self = object;
+        event.m_function = [](void* self, TVirtualStringTree* sender, PVirtualNode node1, PVirtualNode node2,
+                              int column, int& result) {
+            (static_cast<Object*>(self)->*Method)(sender, node1, node2, column, result);
+        };
+        return event;
+    }
+
+    explicit operator bool() const { return m_function != nullptr; }
+    void operator()(TVirtualStringTree* Sender, PVirtualNode Node1, PVirtualNode Node2, int Column, int& Result) const
+    {
+        m_function(m_self, Sender, Node1, Node2, Column, Result);
+    }
+
+private:
+    template <typename Callable>
+    static void callHeld(void* self, TVirtualStringTree* sender, PVirtualNode node1, PVirtualNode node2, int column,
+                         int& result)
+    {
+        (*static_cast<Callable*>(self))(sender, node1, node2, column, result);
+    }
+
+    std::shared_ptr<void> m_held; // a callable other than a bound member function
+    void* m_self = nullptr;
+    Function m_function = nullptr;
+};
 
 enum class TVSTTextType { ttNormal, ttStatic };
 enum class TSortDirection { sdAscending, sdDescending };
@@ -137,8 +195,6 @@ class TVirtualStringTree : public QWidget {
 public:
     using TVSTGetTextEvent =
         std::function<void(TVirtualStringTree* Sender, PVirtualNode Node, int Column, TVSTTextType TextType, QString& CellText)>;
-    using TVTCompareEvent =
-        std::function<void(TVirtualStringTree* Sender, PVirtualNode Node1, PVirtualNode Node2, int Column, int& Result)>;
     using TVTHeaderClickEvent = std::function<void(TVTHeader* Sender, const TVTHeaderHitInfo& HitInfo)>;
     using TVTNodeDblClickEvent = std::function<void(TVirtualStringTree* Sender, PVirtualNode Node)>;
 
@@ -161,15 +217,7 @@ public:
     // Rows. All rows are root rows; the parent of AddChild must be nullptr.
     void Clear();
     PVirtualNode AddChild(PVirtualNode parent, void* data);
-    void* GetNodeData(PVirtualNode node) const
-    {
-        // While sorting, the two rows being compared come with their data.
-        if (node == m_comparing[0].node)
-            return m_comparing[0].data;
-        if (node == m_comparing[1].node)
-            return m_comparing[1].data;
-        return node ? node->data : nullptr;
-    }
+    void* GetNodeData(PVirtualNode node) const { return node ? node->data : nullptr; }
     void BeginUpdate();
     void EndUpdate();
     int RootNodeCount() const;
@@ -231,16 +279,10 @@ private:
     void incrementalSearch(const QString& typed);
     void headerClicked(const TVTHeaderHitInfo& info);
     void nodeDoubleClicked(PVirtualNode node);
-    void columnChanged(int index);
+    void columnChanged(int index, bool cells);
     void columnAdded();
     void selectedRowsDirty() const { m_selectionCacheValid = false; }
     const std::vector<int>& selectedRows() const;
-
-    struct SortRow {
-        TVirtualNode* node = nullptr;
-        void* data = nullptr;
-    };
-    mutable SortRow m_comparing[2]; // the pair the compare event is given; none outside a sort
 
     struct Rows;
     std::unique_ptr<Rows> m_rows;
