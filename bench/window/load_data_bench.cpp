@@ -247,15 +247,13 @@ void RunPlainSort(benchmark::State& state, int column, bool listsMergeSort = fal
     for (auto _ : state) {
         keys.SetSingle(column);
         const TSortObj& key = *keys.FList.front();
-        if (listsMergeSort) {
-            StableMergeSort(rows, [&](const TOrmStock* earlier, const TOrmStock* later) {
-                return TStock_MAIN::CompareByKey(key, *earlier, *later) > 0;
-            });
-        } else {
-            std::stable_sort(rows.begin(), rows.end(), [&](const TOrmStock* later, const TOrmStock* earlier) {
-                return TStock_MAIN::CompareByKey(key, *earlier, *later) > 0;
-            });
-        }
+        const auto laterFirst = [&](const TOrmStock* later, const TOrmStock* earlier) {
+            return TStock_MAIN::CompareByKey(key, *earlier, *later) > 0;
+        };
+        if (listsMergeSort)
+            StableMergeSort(rows, laterFirst);
+        else
+            std::stable_sort(rows.begin(), rows.end(), laterFirst);
         benchmark::DoNotOptimize(rows.front());
     }
 }

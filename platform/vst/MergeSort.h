@@ -27,22 +27,22 @@ void readAhead(const Item* next, const Item* end)
     }
 }
 
-template <typename Item, typename Before>
-void sortPiece(Item* items, Item* buffer, std::size_t count, Before& before)
+template <typename Item, typename Less>
+void sortPiece(Item* items, Item* buffer, std::size_t count, Less& less)
 {
     if (count <= kShortPiece) {
         for (std::size_t i = 1; i < count; ++i) {
             Item item = items[i];
             std::size_t j = i;
-            for (; j > 0 && before(items[j - 1], item); --j)
+            for (; j > 0 && less(item, items[j - 1]); --j)
                 items[j] = items[j - 1];
             items[j] = item;
         }
         return;
     }
     const std::size_t half = count / 2;
-    sortPiece(items, buffer, half, before);
-    sortPiece(items + half, buffer, count - half, before);
+    sortPiece(items, buffer, half, less);
+    sortPiece(items + half, buffer, count - half, less);
     std::copy(items, items + half, buffer);
     const Item* left = buffer;
     const Item* leftEnd = buffer + half;
@@ -50,7 +50,7 @@ void sortPiece(Item* items, Item* buffer, std::size_t count, Before& before)
     Item* const rightEnd = items + count;
     Item* out = items;
     while (left != leftEnd && right != rightEnd) {
-        if (before(*left, *right)) {
+        if (less(*right, *left)) {
             readAhead(right, rightEnd);
             *out++ = *right++;
         } else {
@@ -63,15 +63,15 @@ void sortPiece(Item* items, Item* buffer, std::size_t count, Before& before)
 
 } // namespace merge_sort_detail
 
-// Sorts `items` stably. `before(earlier, later)` answers whether `later`, the
-// item further back, must go before `earlier`; equal items keep their order.
-// When `before` throws, the items are left half merged: sort a copy where the
-// order must outlast a failed comparison.
-template <typename Item, typename Before>
-void StableMergeSort(std::vector<Item>& items, Before before)
+// Sorts `items` stably by `less`, as std::stable_sort does: equal items keep
+// their order, and `less` is only ever asked whether an item further back
+// goes before one further up. When `less` throws, the items are left half
+// merged: sort a copy where the order must outlast a failed comparison.
+template <typename Item, typename Less>
+void StableMergeSort(std::vector<Item>& items, Less less)
 {
     if (items.size() < 2)
         return;
     std::vector<Item> buffer(items.size() / 2);
-    merge_sort_detail::sortPiece(items.data(), buffer.data(), items.size(), before);
+    merge_sort_detail::sortPiece(items.data(), buffer.data(), items.size(), less);
 }

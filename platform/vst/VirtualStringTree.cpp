@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <stdexcept>
 
 namespace {
@@ -67,7 +68,6 @@ int64_t steadyMilliseconds()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-
 } // namespace
 
 // The view's model holds the rows that the filter leaves, in the current
@@ -75,19 +75,7 @@ int64_t steadyMilliseconds()
 // nothing per row. Each row's selection lives in the row itself, so that
 // rows the filter hides stay selected.
 struct TVirtualStringTree::Rows {
-    // Owns the rows in insertion order, in blocks that never move: a sort
-    // reads the rows in a new order at every pass, and rows side by side in
-    // large blocks cost it the fewest cache and page misses.
-    static constexpr size_t kBlock = 4096;
-    std::vector<std::unique_ptr<TVirtualNode[]>> storage;
-    size_t stored = 0;
-
-    TVirtualNode* newNode()
-    {
-        if (stored == storage.size() * kBlock)
-            storage.push_back(std::make_unique<TVirtualNode[]>(kBlock));
-        return &storage.back()[stored++ % kBlock];
-    }
+    std::deque<TVirtualNode> storage; // owns, insertion order; stable addresses, close together
     std::vector<TVirtualNode*> order; // every row, current order
     std::vector<TVirtualNode*> shown; // the model's rows
     size_t committed = 0;             // rows of `order` the model has seen; the rest wait for flush()
@@ -385,8 +373,6 @@ public:
     void keyboardSearch(const QString& search) override { m_tree->incrementalSearch(search); }
 
 protected:
-    // Qt makes the first row current when the view gets the focus without
-    // one; that row would look chosen while nothing is selected.
     // Input meets the rows as they are now, also right after a filter change
     // outside an update bracket.
     void keyPressEvent(QKeyEvent* event) override
@@ -409,6 +395,8 @@ protected:
         return QTreeView::viewportEvent(event);
     }
 
+    // Qt makes the first row current when the view gets the focus without
+    // one; that row would look chosen while nothing is selected.
     void focusInEvent(QFocusEvent* event) override
     {
         m_tree->flush();
@@ -426,14 +414,9 @@ protected:
         if (m_focusing)
             return {};
         if (action == MoveUp || action == MovePrevious) {
+            // Every row of the model is shown: the filter leaves rows out of it.
             const QModelIndex first = QTreeView::moveCursor(MoveNext, modifiers);
-            if (!first.isValid())
-                return first;
-            for (int row = model()->rowCount() - 1; row >= 0; --row) {
-                if (!isRowHidden(row, {}))
-                    return model()->index(row, first.column());
-            }
-            return {};
+            return first.isValid() ? first.sibling(model()->rowCount() - 1, first.column()) : first;
         }
         return QTreeView::moveCursor(action, modifiers);
     }
@@ -632,7 +615,6 @@ void TVirtualStringTree::Clear()
         rows.order.clear();
         rows.shown.clear();
         rows.storage.clear();
-        rows.stored = 0;
         rows.committed = 0;
         rows.filtered = 0;
         rows.selected = 0;
@@ -647,7 +629,7 @@ PVirtualNode TVirtualStringTree::AddChild(PVirtualNode parent, void* data)
     if (parent)
         throw std::invalid_argument("TVirtualStringTree holds root rows only");
     Rows& rows = *m_rows;
-    PVirtualNode added = rows.newNode();
+    PVirtualNode added = &rows.storage.emplace_back();
     added->data = data;
     added->row = static_cast<unsigned>(rows.order.size());
     rows.order.push_back(added);
@@ -938,11 +920,10 @@ void TVirtualStringTree::sortRows(int column, TSortDirection direction) const
     // The rows are sorted in a copy, so that a compare event that throws
     // leaves the order as it was. The sort asks whether the later row goes
     // before the earlier one; the event sees the earlier row as Node1.
-    const TVTCompareEvent& compare = OnCompareNodes;
     std::vector<TVirtualNode*> sorted = rows.order;
-    StableMergeSort(sorted, [&](TVirtualNode* earlier, TVirtualNode* later) {
+    StableMergeSort(sorted, [&](TVirtualNode* later, TVirtualNode* earlier) {
         int result = 0;
-        compare(self, earlier, later, column, result);
+        OnCompareNodes(self, earlier, later, column, result);
         return ascending ? result > 0 : result < 0;
     });
     if (sorted == rows.order)

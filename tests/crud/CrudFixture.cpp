@@ -1,6 +1,7 @@
 #include "CrudFixture.h"
 
 #include <QAbstractButton>
+#include <QByteArray>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,13 +26,7 @@ TOrmStock Item(const std::string& serial, const std::string& technology, const s
 
 std::string Hex(const std::string& bytes)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex += digits[c >> 4];
-        hex += digits[c & 15];
-    }
-    return hex;
+    return QByteArray::fromStdString(bytes).toHex().toUpper().toStdString();
 }
 
 namespace {

@@ -20,14 +20,15 @@
 TOrmStock Item(const std::string& serial, const std::string& technology = "T", const std::string& module = "M",
                bool active = true, TCurrency quantity = 10000, const std::string& notes = "");
 
+// The bytes in upper-case hexadecimal, as the sqlite3 shell's hex() gives them.
+std::string Hex(const std::string& bytes);
+
 // The steps that answer the modal windows of one operation, in order. Message
 // boxes are accepted and their texts recorded; every window seen is named in
 // Seen ("message: <text>", "dialog: <title>", or "unexpected: ..." for one
 // that no step was left for, which is closed). A window still open after a
 // while is closed too, so that a missing step fails the test instead of
 // hanging it. The polling stops with the object.
-// The bytes in upper-case hexadecimal, as the sqlite3 shell's hex() gives them.
-std::string Hex(const std::string& bytes);
 
 class Answers {
 public:

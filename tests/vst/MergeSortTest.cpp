@@ -34,14 +34,14 @@ TEST(MergeSort, OrdersAsAStableSortDoesWithFewComparisons)
             for (const bool descending : {false, true}) {
                 std::vector<Item> sorted = items(count, pattern);
                 std::vector<Item> expected = sorted;
-                std::stable_sort(expected.begin(), expected.end(), [&](const Item& a, const Item& b) {
-                    return descending ? a.first > b.first : a.first < b.first;
-                });
                 size_t comparisons = 0;
-                StableMergeSort(sorted, [&](const Item& earlier, const Item& later) {
+                const auto less = [&](const Item& a, const Item& b) {
                     ++comparisons;
-                    return descending ? later.first > earlier.first : later.first < earlier.first;
-                });
+                    return descending ? a.first > b.first : a.first < b.first;
+                };
+                std::stable_sort(expected.begin(), expected.end(), less);
+                comparisons = 0;
+                StableMergeSort(sorted, less);
                 EXPECT_EQ(sorted, expected) << count << " items, pattern " << pattern << (descending ? ", descending" : "");
                 if (count > 1) {
                     const double n = double(count);
