@@ -13,7 +13,6 @@
 // window as a screen reader does (without a listener the bridge sends
 // nothing). The child counts the time its thread is busy, not waiting.
 #include "frxPreview.h"
-#include "frxRender.h"
 #include "uLabelPages.h"
 
 #include <QAbstractEventDispatcher>
@@ -41,6 +40,14 @@ bool g_listening = false;
 
 constexpr int kSettleMs = 1500;
 
+// Runs the event loop for kSettleMs.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(kSettleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void fill(TfrxReport& report, int labels)
 {
     for (int i = 0; i < labels; ++i)
@@ -61,11 +68,7 @@ int child(int argc, char** argv, Task task, int labels)
 
     // The bridge reaches the accessibility bus asynchronously; give it the
     // time a desktop session has had before anything is timed.
-    {
-        QEventLoop settle;
-        QTimer::singleShot(1500, &settle, &QEventLoop::quit);
-        settle.exec();
-    }
+    settle();
 
     // Busy time: all the thread does from opening to closing, less the time
     // it waits for events, so that answering an assistive tool's questions
@@ -94,9 +97,7 @@ int child(int argc, char** argv, Task task, int labels)
         form.repaint();
         widgets = static_cast<int>(form.findChildren<QWidget*>().size()) + 1;
         // Time for the window to be shown, read and drawn.
-        QEventLoop shown;
-        QTimer::singleShot(kSettleMs, &shown, &QEventLoop::quit);
-        shown.exec();
+        settle();
         if (task == OpenSaveClose) {
             QTimer answer;
             QObject::connect(&answer, &QTimer::timeout, [&] {

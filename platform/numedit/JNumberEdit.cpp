@@ -66,7 +66,7 @@ bool TJNumberEdit::TakeText(bool messageLater)
     // Whatever put the text there (keys, paste, drop, an assistive tool
     // setting it through the accessibility interface, which leaves it
     // unmarked as modified), text other than the shown value is taken.
-    if (text() == FShown)
+    if (text() == FFormat.format(FValue))
         return true;
     const QString typed = text().trimmed();
     if (typed.isEmpty()) {
@@ -113,8 +113,7 @@ void TJNumberEdit::Refuse(const QString& message, bool later)
 
 void TJNumberEdit::ShowValue()
 {
-    FShown = FFormat.format(FValue);
-    setText(FShown);
+    setText(FFormat.format(FValue));
 }
 
 void TJNumberEdit::focusOutEvent(QFocusEvent* event)

@@ -51,9 +51,8 @@ private:
     bool TakeText(bool messageLater);
     void ShowValue();
 
+    // Shown as FFormat.format(FValue); any other text is the user's.
     double FValue = 0;
-    // The text that shows FValue; any other text is the user's.
-    QString FShown;
     int FDecimals = 2;
     QString FDisplayFormat = QStringLiteral("#,##0.##");
     numedit::PictureFormat FFormat{FDisplayFormat, FDecimals};

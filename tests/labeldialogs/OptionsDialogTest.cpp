@@ -45,6 +45,15 @@ void PrintTo(const DialogKind& kind, std::ostream* os)
     *os << kind.Name;
 }
 
+// The box's item texts, in order.
+QStringList Items(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
 TOptions_BarCode* Dialog(QWidget* modal)
 {
     auto* dialog = qobject_cast<TOptions_BarCode*>(modal);
@@ -260,8 +269,7 @@ TEST_F(LabelPrinting, WithoutArialTheInitialTextsAreHandedOn)
     QStringList items;
     ModalScript script({[&](QWidget* w) {
                             TOptions_BarCode* d = Dialog(w);
-                            for (int i = 0; i < d->ui.ComboBox1->count(); ++i)
-                                items << d->ui.ComboBox1->itemText(i);
+                            items = Items(d->ui.ComboBox1);
                             EXPECT_EQ(d->ui.ComboBox1->currentIndex(), -1);
                             EXPECT_EQ(d->ui.ComboBox2->currentIndex(), -1);
                             PressOk()(w);
@@ -281,10 +289,7 @@ TEST(OptionsDialogFonts, TheScreenFontsAreSortedByNameAndArialIsFoundInAnyCase)
     FontsOnScreen fonts({"liberation Sans", "Arial Black", "DejaVu Sans", "ARIAL", "Liberation Mono"});
     const TOptions_BarCode9mm dialog;
     for (QComboBox* box : {dialog.ui.ComboBox1, dialog.ui.ComboBox2}) {
-        QStringList items;
-        for (int i = 0; i < box->count(); ++i)
-            items << box->itemText(i);
-        EXPECT_EQ(items, (QStringList{"ARIAL", "Arial Black", "DejaVu Sans", "Liberation Mono", "liberation Sans"}));
+        EXPECT_EQ(Items(box), (QStringList{"ARIAL", "Arial Black", "DejaVu Sans", "Liberation Mono", "liberation Sans"}));
         EXPECT_EQ(box->currentIndex(), 0);
         EXPECT_EQ(box->currentText(), "ARIAL");
     }
@@ -304,8 +309,7 @@ TEST_F(LabelPrinting, FontsFromTwoFoundriesAreListedOnceByTheirPlainName)
     QStringList listed;
     ModalScript script({[&](QWidget* w) {
                             TOptions_BarCode* d = Dialog(w);
-                            for (int i = 0; i < d->ui.ComboBox1->count(); ++i)
-                                listed << d->ui.ComboBox1->itemText(i);
+                            listed = Items(d->ui.ComboBox1);
                             d->ui.ComboBox2->setCurrentIndex(d->ui.ComboBox2->findText("C059"));
                             PressOk()(w);
                         },

@@ -4,7 +4,7 @@
 #include "frxRender.h"
 #include "uLabelPages.h"
 
-#include "TempWorkDir.h"
+#include "ScanSupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -129,15 +131,12 @@ TEST_P(PaperEdge, PrintedAtALabelPrintersResolutionItScans)
 {
     if (GetParam().serial.isEmpty())
         GTEST_SKIP() << "no bars to scan";
-    TempWorkDir dir;
     TfrxReport report;
     TfrxReportPage& page = build(report, GetParam());
+    const std::vector<std::string> serial{GetParam().serial.toStdString()};
     for (int dpi : {180, 203, 300}) {
         SCOPED_TRACE(dpi);
-        const std::string file = dir.file("edge-" + std::to_string(dpi) + ".png");
-        ASSERT_TRUE(frxRenderPage(page, dpi).save(QString::fromStdString(file)));
-        EXPECT_EQ(runCommand("zbarimg -q --raw -Sdisable -Scode39.enable '" + file + "' 2>/dev/null"),
-                  GetParam().serial.toStdString() + "\n");
+        EXPECT_EQ(scanCode39(frxRenderPage(page, dpi)), serial);
     }
 }
 

@@ -22,9 +22,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -241,14 +242,16 @@ TEST(Preview, ManyPagesAreOneViewThatDrawsThePagesInSight)
         EXPECT_EQ(large.PageNo(), 700);
         const QImage shot = view->viewport()->grab().toImage();
         const QPoint origin = view->ColumnOrigin();
+        const int top = view->TopPage();
+        std::vector<QRect> inSight;
+        for (int p = std::max(0, top - 1); p < std::min(1000, top + 40); ++p)
+            inSight.push_back(view->PageRect(p));
         bool barsSeen = false;
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x) {
                 const QPoint inColumn = QPoint(x, y) - origin;
-                const int page = view->TopPage();
-                bool onPaper = false;
-                for (int p = std::max(0, page - 1); p < std::min(1000, page + 40); ++p)
-                    onPaper = onPaper || view->PageRect(p).contains(inColumn);
+                const bool onPaper = std::any_of(inSight.begin(), inSight.end(),
+                                                 [&](const QRect& r) { return r.contains(inColumn); });
                 if (!onPaper)
                     ASSERT_EQ(shot.pixelColor(x, y).name(), desk.name()) << x << ", " << y;
                 else if (qGray(shot.pixel(x, y)) < 64)

@@ -6,6 +6,8 @@
 #include "JLabeledIntegerEdit.h"
 #include "NumberFormat.h"
 
+#include "EditWindow.h"
+
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 
 namespace {
@@ -68,14 +69,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, AccessibleText, ::testing::ValuesIn(kCases),
 // The font size's edit in the label dialogs.
 TEST_P(AccessibleText, TheIntegerEditTakesItWhenAskedAndWhenLeft)
 {
-    QWidget window;
-    auto* edit = new TJLabeledIntegerEdit(&window);
-    auto* other = new QLineEdit(&window);
-    other->move(0, 40);
+    EditWindow<TJLabeledIntegerEdit> w;
+    TJLabeledIntegerEdit* edit = w.edit;
     edit->SetValue(11);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     edit->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(edit->hasFocus());
 
@@ -86,7 +82,7 @@ TEST_P(AccessibleText, TheIntegerEditTakesItWhenAskedAndWhenLeft)
 
     edit->SetValue(11);
     SetThroughAccessibility(edit, GetParam().path, GetParam().text);
-    other->setFocus(Qt::TabFocusReason);
+    w.other->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(edit->Value(), GetParam().value);
 }
 

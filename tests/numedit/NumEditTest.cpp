@@ -2,6 +2,8 @@
 #include "JLabeledFloatEdit.h"
 #include "JLabeledIntegerEdit.h"
 
+#include "EditWindow.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
@@ -15,48 +17,6 @@
 #include <memory>
 
 namespace {
-
-// A window with the edit under test and a second edit to move the focus to.
-template <typename Edit>
-class EditWindow {
-public:
-    EditWindow()
-    {
-        window.resize(300, 120);
-        edit = new Edit(&window);
-        edit->setObjectName(QStringLiteral("edit"));
-        edit->setGeometry(120, 10, 100, 23);
-        other = new QLineEdit(&window);
-        other->setGeometry(120, 50, 100, 23);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-
-    // Replaces the edit's text as a user would and leaves the edit by Tab.
-    void typeAndLeave(const QString& text)
-    {
-        type(text);
-        other->setFocus(Qt::TabFocusReason);
-        EXPECT_FALSE(edit->hasFocus());
-    }
-
-    void type(const QString& text)
-    {
-        // A message box that closed may have left the window inactive.
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        edit->setFocus(Qt::TabFocusReason);
-        EXPECT_TRUE(edit->hasFocus());
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
-
-    QWidget window;
-    Edit* edit = nullptr;
-    QLineEdit* other = nullptr;
-};
 
 // Runs `action`, answers every message box that it raises (at once or from
 // the event loop right after) with its OK button, and answers their texts.

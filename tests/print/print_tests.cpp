@@ -11,7 +11,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
-#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 

@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <thread>
 
 namespace {
@@ -124,22 +123,13 @@ TEST_P(PrinterDots, EveryLabelScansFromABinaryRasterAtThePrintersResolution)
     for (const char* judge : {"poppler", "gs"}) {
         const QStringList images = QDir(dir.path()).entryList({QStringLiteral("*-%1*.pgm").arg(QLatin1String(judge))}, QDir::Files, QDir::Name);
         ASSERT_EQ(images.size(), static_cast<qsizetype>(labels.size())) << judge;
-        std::map<std::string, int> failed;
         for (size_t i = 0; i < labels.size(); ++i) {
             const std::string image = dir.file(images[static_cast<qsizetype>(i)].toStdString());
             const QString decoded = QString::fromStdString(runCommand("zbarimg -q --raw -Sdisable -Scode39.enable '" + image + "'"));
             const Label& l = labels[i];
             EXPECT_EQ(decoded.trimmed().toStdString(), l.serial.toStdString())
                 << judge << ", " << l.tape << " mm, ratio " << l.ratio << ", " << queue.dpi << " dpi";
-            if (decoded.trimmed() != l.serial)
-                ++failed[std::to_string(l.tape) + " mm ratio " + std::to_string(l.ratio).substr(0, 3)];
         }
-        for (int tape : {12, 9})
-            for (double ratio : kRatios) {
-                const std::string key = std::to_string(tape) + " mm ratio " + std::to_string(ratio).substr(0, 3);
-                std::printf("decoded %s %d dpi %s: %d/%d\n", judge, queue.dpi, key.c_str(),
-                            static_cast<int>(kSerials.size()) - failed[key], static_cast<int>(kSerials.size()));
-            }
     }
     if (!HasFailure()) // else left for a look
         for (const QString& f : files)
@@ -214,10 +204,6 @@ TEST(PrinterDotsChoice, TheResolutionChosenInThePrintDialogIsHonoured)
 
 INSTANTIATE_TEST_SUITE_P(LabelPrinters, PrinterDots, ::testing::Values(180, 203, 300),
                          [](const auto& info) { return std::to_string(info.param) + "dpi"; });
-
-} // namespace
-
-namespace {
 
 TEST(PrinterResolution, TextsOfIppAndDriverFiles)
 {
