@@ -17,14 +17,6 @@ namespace {
 // Bytes of every text column of an exported file.
 constexpr int CSVTextSize = 255;
 
-// The file and the options of both directions; the rest keeps the dataset's defaults.
-void PrepareCSV(TCSVDataset& csv, const QString& fileName)
-{
-    csv.SetFileName(fileName.toStdString());
-    csv.CSVOptions().FirstLineAsFieldNames = true;
-    csv.CSVOptions().Delimiter = ';';
-}
-
 // An entry of that name that is no folder, links followed.
 bool FileExists(const QString& fileName)
 {
@@ -60,6 +52,13 @@ void ShowStoreFailure(const QString& fileName, const IRestOrm& orm)
 }
 
 } // namespace
+
+void PrepareCSV(TCSVDataset& csv, const QString& fileName)
+{
+    csv.SetFileName(fileName.toStdString());
+    csv.CSVOptions().FirstLineAsFieldNames = true;
+    csv.CSVOptions().Delimiter = ';';
+}
 
 void ExportStockCSV(const QString& fileName, const std::vector<const TOrmStock*>& records)
 {

@@ -5,7 +5,12 @@
 #include <vector>
 
 class IRestOrm;
+class TCSVDataset;
 class TOrmStock;
+
+// Sets the file and the options of both the export and the import; the rest
+// keeps the dataset's defaults.
+void PrepareCSV(TCSVDataset& csv, const QString& fileName);
 
 // Writes the records, in this order, to a new file: refused with a message
 // when an entry of that name exists, and never over one that appears while

@@ -18,8 +18,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -123,9 +121,7 @@ void BM_ReadCSV(benchmark::State& state)
     Folder& folder = FolderFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         TCSVDataset csv;
-        csv.SetFileName(folder.CsvFile);
-        csv.CSVOptions().FirstLineAsFieldNames = true;
-        csv.CSVOptions().Delimiter = ';';
+        PrepareCSV(csv, QString::fromStdString(folder.CsvFile));
         csv.Open();
         size_t bytes = 0;
         for (csv.First(); !csv.Eof(); csv.Next())
@@ -159,9 +155,7 @@ void BM_PlainSqliteInsertOfTheParsedRows(benchmark::State& state)
     std::vector<ParsedRow> rows;
     {
         TCSVDataset csv;
-        csv.SetFileName(folder.CsvFile);
-        csv.CSVOptions().FirstLineAsFieldNames = true;
-        csv.CSVOptions().Delimiter = ';';
+        PrepareCSV(csv, QString::fromStdString(folder.CsvFile));
         csv.Open();
         for (csv.First(); !csv.Eof(); csv.Next()) {
             TOrmStock rec;
@@ -359,7 +353,7 @@ void BM_ImportPeakMemory(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
     Folder& folder = FolderFor(rows);
-    folder.FreshStore();
+    // No store of this process stays open while the children import.
     delete DataMan;
     DataMan = nullptr;
     const double fileBytes = static_cast<double>(QFileInfo(QString::fromStdString(folder.CsvFile)).size());

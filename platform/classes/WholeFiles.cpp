@@ -87,8 +87,9 @@ TFileStatus ResolveLinks(const std::string& path, std::string& target)
     return Failed(ELOOP);
 }
 
-int WriteAll(int fd, std::string_view data, off_t offset)
+int WriteAll(int fd, std::string_view data)
 {
+    off_t offset = 0;
     while (!data.empty()) {
         const ssize_t n = ::pwrite(fd, data.data(), data.size(), offset);
         if (n < 0) {
@@ -108,6 +109,16 @@ int Sync(int fd)
     if (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS)
         return 0;
     return errno;
+}
+
+// Syncs the written file unless a step before failed, then closes it; answers
+// the first errno, or 0.
+int FinishFile(Fd& fd, int err)
+{
+    if (err == 0)
+        err = Sync(fd.get());
+    const int closeErr = fd.Close();
+    return err != 0 ? err : closeErr;
 }
 
 void SyncFolder(const std::string& folder)
@@ -132,14 +143,10 @@ TFileStatus WriteInPlace(const std::string& target, std::string_view data)
     if (!data.empty() && ::fallocate(fd.get(), 0, 0, static_cast<off_t>(data.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
         return Failed(errno);
-    int err = WriteAll(fd.get(), data, 0);
+    int err = WriteAll(fd.get(), data);
     if (err == 0 && ::ftruncate(fd.get(), static_cast<off_t>(data.size())) != 0)
         err = errno;
-    if (err == 0)
-        err = Sync(fd.get());
-    const int closeErr = fd.Close();
-    if (err == 0)
-        err = closeErr;
+    err = FinishFile(fd, err);
     return err == 0 ? TFileStatus{} : Failed(err);
 }
 
@@ -259,12 +266,8 @@ TFileStatus SaveWholeFile(const std::string& fileName, std::string_view data)
     if (exists && ::fchmod(fd.get(), old.st_mode & 07777) != 0)
         err = errno;
     if (err == 0)
-        err = WriteAll(fd.get(), data, 0);
-    if (err == 0)
-        err = Sync(fd.get());
-    const int closeErr = fd.Close();
-    if (err == 0)
-        err = closeErr;
+        err = WriteAll(fd.get(), data);
+    err = FinishFile(fd, err);
     if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
         err = errno;
     if (err != 0) {
@@ -281,12 +284,7 @@ TFileStatus CreateWholeFile(const std::string& fileName, std::string_view data)
     Fd fd(CreateTemporary(fileName, temp));
     if (fd.get() < 0)
         return Failed(errno);
-    int err = WriteAll(fd.get(), data, 0);
-    if (err == 0)
-        err = Sync(fd.get());
-    const int closeErr = fd.Close();
-    if (err == 0)
-        err = closeErr;
+    int err = FinishFile(fd, WriteAll(fd.get(), data));
     if (err == 0 && ::link(temp.c_str(), fileName.c_str()) != 0) {
         err = errno;
         // File systems without hard links may still rename without replacing.

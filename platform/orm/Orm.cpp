@@ -77,7 +77,7 @@ void BindField(TSqlStatement& stmt, int index, const TOrm& rec, const TOrmProp& 
         [&](auto member) {
             using M = decltype(member);
             if constexpr (std::is_same_v<M, std::string TOrm::*>)
-                stmt.BindTextRef(index, rec.*member);
+                stmt.BindText(index, rec.*member, false);
             else if constexpr (std::is_same_v<M, bool TOrm::*>)
                 stmt.BindInt(index, (rec.*member) ? 1 : 0);
             else
@@ -116,15 +116,23 @@ bool ModelHasTable(const TOrmModel& model, const TOrmClass& cls)
     return std::find(model.Tables().begin(), model.Tables().end(), &cls) != model.Tables().end();
 }
 
-// Runs a statement that answers no rows and makes it ready for its next run,
-// also when it fails.
-void RunOnce(TSqlStatement& stmt)
+// A failure of the store itself rather than of the one row.
+bool IsStoreFailure(int extendedCode)
 {
-    struct Resetter {
-        TSqlStatement& Stmt;
-        ~Resetter() { Stmt.Reset(); }
-    } resetter{stmt};
-    stmt.Step();
+    switch (extendedCode & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int CollateSystemNoCase(void*, int alen, const void* a, int blen, const void* b)
@@ -285,7 +293,8 @@ TID IRestOrm::Add(TOrm& rec, const TOrmClass& cls, bool /*sendData*/, bool force
         // SQLite undoes a refused INSERT by itself and keeps the transaction
         // running, so a refused row needs no savepoint of its own: the rows
         // around it stay, as they do outside a transaction.
-        RunOnce(*FInsert);
+        FInsert->Step();
+        FInsert->Reset();
         // A trigger's RAISE(IGNORE) skips the row without an error.
         if (sqlite3_changes(h) == 0) {
             SetError(0, "no row was inserted");
@@ -294,7 +303,7 @@ TID IRestOrm::Add(TOrm& rec, const TOrmClass& cls, bool /*sendData*/, bool force
         rec.ID = sqlite3_last_insert_rowid(h);
         return rec.ID;
     } catch (const ESqlite3Exception& e) {
-        SetError(e.ExtendedCode(), sqlite3_errmsg(h));
+        SetError(e.ExtendedCode(), FServer.DB().LastError());
         // No text of this record may stay bound.
         if (FInsert)
             FInsert->Reset();
@@ -416,34 +425,14 @@ void IRestOrm::RollBack()
         sqlite3_exec(h, "ROLLBACK;", nullptr, nullptr, nullptr);
 }
 
-bool IRestOrm::IsStoreFailure(int extendedCode)
-{
-    switch (extendedCode & 0xFF) {
-    case SQLITE_READONLY:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
-    case SQLITE_NOMEM:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void IRestOrm::ClearError()
 {
-    FLastErrorCode = 0;
     FLastErrorMessage.clear();
     FStoreFailed = false;
 }
 
 void IRestOrm::SetError(int code, std::string message)
 {
-    FLastErrorCode = code;
     FLastErrorMessage = std::move(message);
     FStoreFailed = IsStoreFailure(code) || (FInTransaction && sqlite3_get_autocommit(FServer.DB().Handle()));
 }

@@ -8,9 +8,9 @@
 // database; all record access goes through the client's IRestOrm.
 //
 // Record operations answer their failure value (nullptr, 0, false) when SQLite
-// refuses or fails their statement; LastErrorCode and StoreFailed then tell a
-// refused row from a store that cannot be written. Opening and preparing the
-// database raise ESqlite3Exception.
+// refuses or fails their statement; LastErrorMessage then says why, and
+// StoreFailed tells a refused row from a store that cannot be written. Opening
+// and preparing the database raise ESqlite3Exception.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,7 +88,7 @@ private:
     std::function<std::unique_ptr<TOrm>()> FFactory;
 };
 
-// A list that owns its records. Records it makes itself (AddNew) lie in
+// A list that owns its records. The records it makes (AddNew) lie in
 // blocks, one after another in the order they were made: a list of many
 // records is read over and over (a sort compares each one many times), and
 // records that lie together cost fewer cache and TLB misses than records
@@ -101,11 +101,6 @@ public:
     int Count() const { return static_cast<int>(FItems.size()); }
     bool Empty() const { return FItems.empty(); }
     R* operator[](int index) const { return FItems.at(static_cast<size_t>(index)); }
-    void Add(std::unique_ptr<R> item)
-    {
-        FItems.push_back(item.get());
-        FOwned.push_back(std::move(item));
-    }
     // A new empty record at the end.
     R& AddNew()
     {
@@ -121,7 +116,6 @@ public:
     void Clear()
     {
         FItems.clear();
-        FOwned.clear();
         FBlocks.clear();
     }
     const_iterator begin() const { return FItems.begin(); }
@@ -130,7 +124,6 @@ public:
 private:
     static constexpr size_t BlockSize = 1024;
     std::vector<R*> FItems;
-    std::vector<std::unique_ptr<R>> FOwned;
     std::vector<std::vector<R>> FBlocks;
 };
 
@@ -213,16 +206,14 @@ public:
     void RollBack();
     bool InTransaction() const { return FInTransaction; }
 
-    // Of the last operation: SQLite's extended result code and its message
-    // when it failed there; code 0 when it succeeded or failed before SQLite
-    // had a say (a row that a trigger skipped: "no row was inserted").
-    int LastErrorCode() const { return FLastErrorCode; }
+    // Of the last operation: SQLite's message when it failed there, empty
+    // when it succeeded; a failure before SQLite had a say may have words of
+    // its own (a row that a trigger skipped: "no row was inserted").
     const std::string& LastErrorMessage() const { return FLastErrorMessage; }
     // True when the last failure was the store's own (read-only, full, I/O,
     // busy, corrupt) or ended the running transaction, so that no further
     // write can succeed; false when only that one row was refused.
     bool StoreFailed() const { return FStoreFailed; }
-    static bool IsStoreFailure(int extendedCode);
 
     // Typed conveniences for record classes that name their TOrmClass.
     template <class R>
@@ -245,7 +236,6 @@ private:
 
     TRestServerDB& FServer;
     bool FInTransaction = false;
-    int FLastErrorCode = 0;
     std::string FLastErrorMessage;
     bool FStoreFailed = false;
     // Prepared once: an import adds many rows through the same statements.

@@ -75,18 +75,11 @@ void TSqlStatement::Bind(int index, const TOrmValue& value)
         value);
 }
 
-void TSqlStatement::BindText(int index, const std::string& value)
+void TSqlStatement::BindText(int index, const std::string& value, bool copy)
 {
     // An empty text stays an empty text, never NULL: a non-null pointer.
     if (sqlite3_bind_text(FStmt, index, value.data() ? value.data() : "", static_cast<int>(value.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK)
-        FDB.Raise("bind");
-}
-
-void TSqlStatement::BindTextRef(int index, const std::string& value)
-{
-    if (sqlite3_bind_text(FStmt, index, value.data() ? value.data() : "", static_cast<int>(value.size()),
-                          SQLITE_STATIC) != SQLITE_OK)
+                          copy ? SQLITE_TRANSIENT : SQLITE_STATIC) != SQLITE_OK)
         FDB.Raise("bind");
 }
 

@@ -34,9 +34,8 @@ public:
     TSqlStatement& operator=(const TSqlStatement&) = delete;
 
     void Bind(int index, const TOrmValue& value);
-    void BindText(int index, const std::string& value);
-    // Binds without a copy: the text must stay as it is until Reset.
-    void BindTextRef(int index, const std::string& value);
+    // Without a copy (copy false) the text must stay as it is until Reset.
+    void BindText(int index, const std::string& value, bool copy = true);
     void BindInt(int index, int64_t value);
     void BindDouble(int index, double value);
 

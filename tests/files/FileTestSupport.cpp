@@ -11,20 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-std::string FileBytes(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return "<missing>";
-    std::string out;
-    char buf[65536];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-        out.append(buf, size_t(n));
-    ::close(fd);
-    return out;
-}
-
 void PutFile(const std::string& path, const std::string& bytes, int mode)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);

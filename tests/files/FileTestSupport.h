@@ -1,12 +1,11 @@
 #pragma once
-// Shared by the file tests: reading a file's bytes, the names in a folder,
-// and a call made in a child process as the unprivileged user "nobody".
+// Shared by the file tests: writing a file with its mode, the names in a
+// folder, and a call made in a child process as the unprivileged user "nobody".
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
 
-std::string FileBytes(const std::string& path); // "<missing>" when it cannot be read
 void PutFile(const std::string& path, const std::string& bytes, int mode = 0644);
 std::set<std::string> Names(const std::string& folder); // without "." and ".."
 

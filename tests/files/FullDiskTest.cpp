@@ -4,79 +4,43 @@
 #include "CSVDataset.h"
 #include "FileTestSupport.h"
 #include "IniFiles.h"
+#include "TestFiles.h"
+#include "TmpfsMount.h"
 #include "WholeFiles.h"
 #include "frxRender.h"
 #include "uLabelPages.h"
 
 #include <QString>
-#include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr off_t kPage = 4096;
 
-class FullDisk {
+// The tests' small file system, on a folder of its own; Skip() says why it
+// could not be mounted.
+class FullDisk : public TmpfsMount {
 public:
-    // Mounts the tmpfs; Skip() says why it could not be.
-    FullDisk()
+    FullDisk() : TmpfsMount("size=256k,mode=0755") {}
+    std::string Skip() const
     {
-        if (::geteuid() != 0) {
-            FSkip = "mounting a small tmpfs needs root (CI runs as root)";
-            return;
-        }
-        FPath = FDir.path().toStdString();
-        if (::mount("tmpfs", FPath.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
-            FSkip = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-            return;
-        }
-        FMounted = true;
+        if (!Possible())
+            return "mounting a small tmpfs needs root (CI runs as root)";
+        return Mounted() ? std::string() : "cannot mount a tmpfs here: " + Error();
     }
-    ~FullDisk()
-    {
-        if (FMounted)
-            ::umount2(FPath.c_str(), MNT_DETACH);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-    const std::string& Skip() const { return FSkip; }
-    std::string File(const std::string& name) const { return FPath + '/' + name; }
-    const std::string& Path() const { return FPath; }
-
-    // Fills the file system, then frees `room` bytes (whole pages) again.
-    void Fill(off_t room)
-    {
-        const int fd = ::open(File("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        const std::string chunk(size_t(kPage), 'f');
-        off_t size = 0;
-        for (ssize_t n = 0; (n = ::write(fd, chunk.data(), chunk.size())) > 0;)
-            size += n;
-        ASSERT_EQ(errno, ENOSPC);
-        ASSERT_GT(size, room);
-        ASSERT_EQ(::ftruncate(fd, size - room), 0);
-        ::close(fd);
-    }
-
-private:
-    QTemporaryDir FDir;
-    std::string FPath;
-    std::string FSkip;
-    bool FMounted = false;
 };
 
 std::string Lines(const char* prefix, int count)
 {
     std::string out;
-    for (int i = 0; i < count; ++i)
-        out += prefix + std::to_string(i) + "=some setting another tool keeps here\n";
+    for (int i = 0; i < count; ++i) {
+        out += prefix;
+        out += std::to_string(i);
+        out += "=some setting another tool keeps here\n";
+    }
     return out;
 }
 
@@ -149,7 +113,7 @@ TEST_P(FullDiskWrite, KeepsTheOldBytesAndReportsTheFailure)
     const std::string outcome = Outcome([&] { writer.write(path); });
     EXPECT_NE(outcome.find(writer.file), std::string::npos) << outcome;
     EXPECT_NE(outcome.find(std::strerror(ENOSPC)), std::string::npos) << outcome;
-    EXPECT_EQ(FileBytes(path), writer.old);
+    EXPECT_EQ(ReadTextFile(path), writer.old);
     EXPECT_EQ(Names(disk.Path()), (std::set<std::string>{"filler", writer.file})) << "a temporary file left";
 }
 
@@ -172,7 +136,7 @@ TEST(FullDisk, WithRoomEveryWriterWrites)
         if (writer.replaces)
             PutFile(path, writer.old);
         EXPECT_EQ(Outcome([&] { writer.write(path); }), "done") << writer.name;
-        EXPECT_NE(FileBytes(path), writer.old) << writer.name;
+        EXPECT_NE(ReadTextFile(path), writer.old) << writer.name;
     }
 }
 
@@ -191,7 +155,7 @@ TEST(FullDisk, AnInPlaceWriteKeepsTheOldBytes)
     disk.Fill(0);
     const std::string bigger = old + Lines("k", 300);
     EXPECT_EQ(AsNobody([&] { return SaveWholeFile(path, bigger).Reason; }), std::strerror(ENOSPC));
-    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_EQ(ReadTextFile(path), old);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // A writer killed with SIGKILL in the middle of a save leaves the old file or
 // the new one whole, never a mix or a cut-off file.
-#include "FileTestSupport.h"
+#include "TestFiles.h"
 #include "WholeFiles.h"
 
 #include "TempWorkDir.h"
@@ -31,7 +31,7 @@ TEST(KilledWriter, LeavesTheOldOrTheNewFileWhole)
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
-        const std::string now = FileBytes(path);
+        const std::string now = ReadTextFile(path);
         EXPECT_TRUE(now == a || now == b) << "killed after " << delay << " ms: " << now.size() << " bytes";
     }
 }

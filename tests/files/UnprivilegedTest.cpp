@@ -3,6 +3,7 @@
 // failure is reported as before. The calls run as "nobody".
 #include "FileTestSupport.h"
 #include "IniFiles.h"
+#include "TestFiles.h"
 
 #include <QTemporaryDir>
 #include <cstring>
@@ -48,7 +49,7 @@ TEST_P(ReadOnlyFolder, WritesTheFileInPlaceOrReportsWhyNot)
         });
     });
     EXPECT_EQ(outcome, std::string(c.outcome).empty() ? "done" : "Unable to write \"" + path + "\": " + c.outcome);
-    EXPECT_EQ(FileBytes(path), c.after ? std::string(c.after) : "<missing>");
+    EXPECT_EQ(ReadTextFile(path), c.after ? std::string(c.after) : "<missing>");
     EXPECT_EQ(Names(folder).size(), c.fileMode ? 1u : 0u) << "a temporary file left";
     struct stat st {};
     if (c.fileMode) {

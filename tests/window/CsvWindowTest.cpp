@@ -6,6 +6,7 @@
 #include "ModalAnswer.h"
 #include "SqlDatabase.h"
 #include "TempWorkDir.h"
+#include "TmpfsMount.h"
 #include "WindowTestSupport.h"
 #include "uData.h"
 #include "ustock_main.h"
@@ -82,34 +83,6 @@ void AnswerFileDialog(QFileDialog* dialog, const std::string& path)
     buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open)
         ->click();
 }
-
-// A small tmpfs on a folder, for the duration of a test; only root may mount.
-class ScratchMount {
-public:
-    static bool Possible() { return ::geteuid() == 0; }
-    ScratchMount(const std::string& folder, const std::string& options) : FFolder(folder)
-    {
-        QDir().mkpath(QString::fromStdString(folder));
-        FMounted = Run("mount -t tmpfs -o " + options + " tmpfs '" + folder + "'");
-    }
-    ~ScratchMount()
-    {
-        if (FMounted)
-            Run("umount -l '" + FFolder + "'");
-    }
-    bool Mounted() const { return FMounted; }
-    bool Remount(const std::string& options) { return Run("mount -o remount," + options + " '" + FFolder + "'"); }
-
-private:
-    static bool Run(const std::string& command)
-    {
-        int status = -1;
-        runCommand(command + " 2>&1", &status);
-        return status == 0;
-    }
-    std::string FFolder;
-    bool FMounted = false;
-};
 
 std::string ImportRows(int count, int stopAt = -1)
 {
@@ -545,15 +518,15 @@ TEST_F(CsvFiles, AReadOnlyStoreEndsTheImportWithOneMessageAndNothingStored)
 {
     // Root writes any file whatever its mode: for root the store lies on a
     // file system mounted read-only.
-    std::unique_ptr<ScratchMount> mount;
-    if (ScratchMount::Possible()) {
-        mount = std::make_unique<ScratchMount>(Path("ro"), "size=4m");
+    std::unique_ptr<TmpfsMount> mount;
+    if (TmpfsMount::Possible()) {
+        mount = std::make_unique<TmpfsMount>(Path("ro"), "size=4m");
         ASSERT_TRUE(mount->Mounted());
         QDir::setCurrent(QString::fromStdString(Path("ro")));
     }
     SeedItems({ItemSpec().Serial("already there")});
     if (mount)
-        ASSERT_TRUE(mount->Remount("ro"));
+        ASSERT_TRUE(mount->RemountReadOnly());
     else
         ASSERT_TRUE(QFile::setPermissions("stock.db", QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     Open({});
@@ -569,9 +542,9 @@ TEST_F(CsvFiles, AReadOnlyStoreEndsTheImportWithOneMessageAndNothingStored)
 
 TEST_F(CsvFiles, AFullDiskEndsTheImportWithOneMessageAndLeavesTheStoreWhole)
 {
-    if (!ScratchMount::Possible())
+    if (!TmpfsMount::Possible())
         GTEST_SKIP() << "mounting a small full file system needs root";
-    ScratchMount mount(Path("full"), "size=256k");
+    TmpfsMount mount(Path("full"), "size=256k");
     ASSERT_TRUE(mount.Mounted());
     QDir::setCurrent(QString::fromStdString(Path("full")));
     Open({ItemSpec().Serial("already there")});
